@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds lift_control and starts the node with the example
+# parameters (extra arguments are passed on, e.g. --ros-args -p LiftSystem:=1).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/install_deps.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$(nproc)" --target lift_control_node
+exec "$root/build/lift_control_node" --ros-args --params-file "$root/config/lift_control.yaml" "$@"
