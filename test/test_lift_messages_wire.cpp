@@ -1,7 +1,6 @@
 // Copyright 2026 lift_control authors
 // Wire-format behaviour of the lift service messages, pinned as known bytes.
 #include <gtest/gtest.h>
-#include <google/protobuf/stubs/logging.h>
 
 #include <cmath>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_test_util.hpp"
 #include "robot/inner_task_center.pb.h"
 #include "robot/lift_system.pb.h"
 #include "robot/pose.pb.h"
@@ -18,27 +18,12 @@
 namespace {
 
 using google::protobuf::Message;
+using message_test::Check;
+using message_test::Make;
+using message_test::ProtobufLogCapture;
+using message_test::RoundTrip;
 using wire_hex::FromHex;
 using wire_hex::ToHex;
-
-template <typename T>
-std::function<std::unique_ptr<Message>()> Make() {
-  return [] { return std::make_unique<T>(); };
-}
-
-// Input bytes that parse, the bytes they serialize back to, and what must hold in between.
-struct RoundTrip {
-  const char* name;
-  std::function<std::unique_ptr<Message>()> make;
-  const char* input;
-  const char* output;
-  std::function<void(const Message&)> check;
-};
-
-template <typename T>
-std::function<void(const Message&)> Check(std::function<void(const T&)> f) {
-  return [f](const Message& m) { f(static_cast<const T&>(m)); };
-}
 
 TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
   const std::vector<RoundTrip> cases = {
@@ -108,15 +93,7 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
          EXPECT_EQ(m.poses(2).y(), 2.0);
        })},
   };
-  for (const RoundTrip& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<Message> message = c.make();
-    ASSERT_TRUE(message->ParseFromString(FromHex(c.input)));
-    if (c.check) c.check(*message);
-    std::string out;
-    ASSERT_TRUE(message->SerializeToString(&out));
-    EXPECT_EQ(ToHex(out), ToHex(FromHex(c.output)));
-  }
+  message_test::ExpectRoundTrips(cases);
 }
 
 // Messages built by code, and the exact bytes they must produce.
@@ -170,28 +147,6 @@ TEST(LiftMessagesWire, MalformedInputFailsToParse) {
     EXPECT_FALSE(req.ParseFromString(FromHex(hex))) << name;
   }
 }
-
-// Collects what the protobuf runtime logs while alive.
-class ProtobufLogCapture {
- public:
-  ProtobufLogCapture() {
-    lines_ = &captured_;
-    previous_ = google::protobuf::SetLogHandler(&Record);
-  }
-  ~ProtobufLogCapture() {
-    google::protobuf::SetLogHandler(previous_);
-    lines_ = nullptr;
-  }
-  const std::vector<std::string>& lines() const { return captured_; }
-
- private:
-  static void Record(google::protobuf::LogLevel, const char*, int, const std::string& message) {
-    if (lines_) lines_->push_back(message);
-  }
-  static inline std::vector<std::string>* lines_ = nullptr;
-  std::vector<std::string> captured_;
-  google::protobuf::LogHandler* previous_;
-};
 
 TEST(LiftMessagesWire, InvalidUtf8FailsTheParseAndNamesTheField) {
   const std::vector<std::pair<std::function<std::unique_ptr<Message>()>, const char*>> cases = {
