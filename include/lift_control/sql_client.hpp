@@ -1,0 +1,62 @@
+// Copyright 2026 lift_control authors
+#ifndef LIFT_CONTROL__SQL_CLIENT_HPP_
+#define LIFT_CONTROL__SQL_CLIENT_HPP_
+
+#include <mysql.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lift_control {
+
+// One row of table work_map; the field order is the column order of the statements that
+// fill it.
+struct StationData {
+  int32_t id = 0;
+  std::string zones;
+  double resolution = 0;
+  std::string origin;
+  std::string floor;
+};
+
+// The node's MySQL client: one connection, and a prepared statement per query.
+class SqlClient {
+ public:
+  SqlClient() = default;
+  ~SqlClient();
+  SqlClient(const SqlClient&) = delete;
+  SqlClient& operator=(const SqlClient&) = delete;
+
+  // Replaces the connection by a new one. On failure the library's error text is kept in
+  // last_error() and written to standard output.
+  bool SqlConnect(const char* host, const char* user, const char* password, const char* database,
+                  uint16_t port);
+
+  // True when the connection answers a ping; the ping also sets off the library's automatic
+  // reconnect of a dropped connection.
+  bool Ping();
+
+  const std::string& last_error() const { return last_error_; }
+
+  // Rows of work_map that match condition: either a whole "select" statement or a condition
+  // on table `StationData` (see BuildStatement). Each params entry is bound, as a string, to
+  // the next "?" of the statement. Any failure gives no rows.
+  std::vector<StationData> Query(const std::string& condition,
+                                 const std::vector<std::string>& params = {});
+
+  // The statement text Query sends for condition.
+  static std::string BuildStatement(const std::string& condition);
+
+ private:
+  std::vector<StationData> RunStatement(const std::string& text,
+                                        const std::vector<std::string>& params);
+
+  MYSQL* connection_ = nullptr;
+  MYSQL_STMT* statement_ = nullptr;
+  std::string last_error_;
+};
+
+}  // namespace lift_control
+
+#endif  // LIFT_CONTROL__SQL_CLIENT_HPP_

@@ -1,0 +1,171 @@
+// Copyright 2026 lift_control authors
+#include "lift_control/sql_client.hpp"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace lift_control {
+namespace {
+
+// Size of the buffer each string column is fetched into; a longer value is fetched again by
+// itself, with its reported length.
+constexpr unsigned long kStringBufferSize = 65536;
+
+// Result columns, in StationData field order.
+constexpr unsigned int kIdColumn = 0;
+constexpr unsigned int kResolutionColumn = 2;
+constexpr unsigned int kColumnCount = 5;
+
+struct StringColumn {
+  unsigned int column;
+  std::string StationData::*field;
+};
+constexpr std::array<StringColumn, 3> kStringColumns{{
+    {1, &StationData::zones},
+    {3, &StationData::origin},
+    {4, &StationData::floor},
+}};
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A value is read as text up to its first zero byte.
+void CutAtZeroByte(std::string* value) {
+  const std::string::size_type zero = value->find('\0');
+  if (zero != std::string::npos) value->resize(zero);
+}
+
+}  // namespace
+
+SqlClient::~SqlClient() {
+  if (connection_ != nullptr) mysql_close(connection_);
+}
+
+bool SqlClient::SqlConnect(const char* host, const char* user, const char* password,
+                           const char* database, uint16_t port) {
+  if (connection_ != nullptr) {
+    mysql_close(connection_);
+    connection_ = nullptr;
+  }
+  connection_ = mysql_init(nullptr);
+  if (connection_ == nullptr) {
+    last_error_ = "mysql init failed";
+  } else {
+    // Automatic reconnect lets a later ping restore a connection the server dropped.
+    my_bool reconnect = 1;
+    mysql_options(connection_, MYSQL_OPT_RECONNECT, &reconnect);
+    mysql_options(connection_, MYSQL_SET_CHARSET_NAME, "utf8");
+    if (mysql_real_connect(connection_, host, user, password, database, port, nullptr, 0) !=
+        nullptr) {
+      return true;
+    }
+    last_error_ = mysql_error(connection_);
+  }
+  std::printf("%s\n", last_error_.c_str());
+  std::fflush(stdout);
+  return false;
+}
+
+bool SqlClient::Ping() { return connection_ != nullptr && mysql_ping(connection_) == 0; }
+
+std::string SqlClient::BuildStatement(const std::string& condition) {
+  const std::string lower = LowerCase(condition);
+  if (lower.find("select") != std::string::npos) return lower;
+  std::string text = "select * from `StationData`  where 1=1 and ";
+  if (lower.find("limit") != std::string::npos) text.erase(text.find("where"));
+  if (!condition.empty()) text += condition + " ";
+  return text;
+}
+
+std::vector<StationData> SqlClient::Query(const std::string& condition,
+                                          const std::vector<std::string>& params) {
+  if (connection_ == nullptr) return {};
+  statement_ = mysql_stmt_init(connection_);
+  if (statement_ == nullptr) return {};
+  std::vector<StationData> rows = RunStatement(BuildStatement(condition), params);
+  if (mysql_stmt_close(statement_) != 0) std::fprintf(stderr, "close statment error code %d\n", 1);
+  statement_ = nullptr;
+  return rows;
+}
+
+std::vector<StationData> SqlClient::RunStatement(const std::string& text,
+                                                 const std::vector<std::string>& params) {
+  if (mysql_stmt_prepare(statement_, text.data(), text.size()) != 0) return {};
+
+  // Values go to the server apart from the statement text, so no value can change it.
+  if (mysql_stmt_param_count(statement_) != params.size()) return {};
+  std::vector<MYSQL_BIND> param_binds(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    param_binds[i].buffer_type = MYSQL_TYPE_STRING;
+    param_binds[i].buffer = const_cast<char*>(params[i].data());
+    param_binds[i].buffer_length = params[i].size();
+  }
+  if (!params.empty() && mysql_stmt_bind_param(statement_, param_binds.data()) != 0) return {};
+
+  // The library takes one binding per result column from the array it is given, so a wider
+  // result would be bound from beyond its end.
+  if (mysql_stmt_field_count(statement_) > kColumnCount) return {};
+  int32_t id = 0;
+  double resolution = 0;
+  std::array<std::string, kStringColumns.size()> buffers;
+  std::array<MYSQL_BIND, kColumnCount> binds{};
+  std::array<unsigned long, kColumnCount> lengths{};
+  std::array<my_bool, kColumnCount> is_null{};
+  std::array<my_bool, kColumnCount> truncated{};
+  for (unsigned int column = 0; column < kColumnCount; ++column) {
+    binds[column].length = &lengths[column];
+    binds[column].is_null = &is_null[column];
+    binds[column].error = &truncated[column];
+  }
+  binds[kIdColumn].buffer_type = MYSQL_TYPE_LONG;
+  binds[kIdColumn].buffer = &id;
+  binds[kResolutionColumn].buffer_type = MYSQL_TYPE_DOUBLE;
+  binds[kResolutionColumn].buffer = &resolution;
+  for (std::size_t i = 0; i < kStringColumns.size(); ++i) {
+    buffers[i].resize(kStringBufferSize);
+    MYSQL_BIND& bind = binds[kStringColumns[i].column];
+    bind.buffer_type = MYSQL_TYPE_STRING;
+    bind.buffer = buffers[i].data();
+    bind.buffer_length = kStringBufferSize;
+  }
+  if (mysql_stmt_bind_result(statement_, binds.data()) != 0) return {};
+  if (mysql_stmt_execute(statement_) != 0) return {};
+
+  std::vector<StationData> rows;
+  for (;;) {
+    const int status = mysql_stmt_fetch(statement_);
+    if (status != 0 && status != MYSQL_DATA_TRUNCATED) break;  // no more rows, or an error
+    // Only a string can be fetched again whole; a number that did not fit is no value.
+    if (truncated[kIdColumn] || truncated[kResolutionColumn]) break;
+    StationData row;
+    if (!is_null[kIdColumn]) row.id = id;
+    if (!is_null[kResolutionColumn]) row.resolution = resolution;
+    bool complete = true;
+    for (std::size_t i = 0; i < kStringColumns.size() && complete; ++i) {
+      const unsigned int column = kStringColumns[i].column;
+      if (is_null[column]) continue;
+      std::string& value = row.*kStringColumns[i].field;
+      if (lengths[column] <= kStringBufferSize) {
+        value.assign(buffers[i].data(), lengths[column]);
+      } else {
+        value.assign(lengths[column], '\0');
+        MYSQL_BIND whole{};
+        whole.buffer_type = MYSQL_TYPE_STRING;
+        whole.buffer = value.data();
+        whole.buffer_length = lengths[column];
+        complete = mysql_stmt_fetch_column(statement_, &whole, column, 0) == 0;
+      }
+      CutAtZeroByte(&value);
+    }
+    if (!complete) break;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace lift_control

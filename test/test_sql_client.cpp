@@ -1,0 +1,302 @@
+// Copyright 2026 lift_control authors
+// SqlClient against a real MariaDB server (CTest fixture "mariadb").
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "lift_control/sql_client.hpp"
+#include "mariadb_server.hpp"
+
+namespace lift_control {
+namespace {
+
+using test::MariaDbSettings;
+using test::SqlParams;
+
+// The statement the node sends for one map, with the map uuid bound to "?".
+constexpr char kMapStatement[] =
+    "select id, zones, resolution, origin, floor from work_map where uuid = ?";
+
+// Text of n bytes that differs from one offset to the next, so a value read from the wrong
+// place or cut short shows.
+std::string Pattern(std::size_t n) {
+  std::string text(n, ' ');
+  for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  return text;
+}
+
+bool Connect(SqlClient* client, const MariaDbSettings& s) {
+  return client->SqlConnect(s.host.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(),
+                            s.port);
+}
+
+// Tests run side by side on the shared table, so each one works on uuids of its own.
+class SqlClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::SharedServerSettings(&settings_));
+    ASSERT_TRUE(session_.Connect(settings_));
+    ASSERT_TRUE(Connect(&client_, settings_)) << client_.last_error();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(session_.Execute("delete from work_map where uuid like ?", {prefix_ + "%"}));
+  }
+
+  std::string Uuid(const std::string& name) const { return prefix_ + name; }
+
+  int Insert(const std::string& uuid, const SqlParams& zones_resolution_origin_floor) {
+    SqlParams params{uuid};
+    params.insert(params.end(), zones_resolution_origin_floor.begin(),
+                  zones_resolution_origin_floor.end());
+    EXPECT_TRUE(session_.Execute(
+        "insert into work_map (uuid, zones, resolution, origin, floor) values (?, ?, ?, ?, ?)",
+        params));
+    return std::stoi(session_.Value("select last_insert_id()"));
+  }
+
+  const std::string prefix_ = "t" + std::to_string(getpid()) + "-";
+  MariaDbSettings settings_;
+  test::SqlSession session_;
+  SqlClient client_;
+};
+
+TEST_F(SqlClientTest, ReadsEveryFieldOfARow) {
+  const std::string zones =
+      R"([{"type":"liftInfo","lift_id":"L1","wait_lift_point":{},"take_lift_point":{}}])";
+  const int id = Insert(Uuid("map"), {zones, "0.05", "[0.5, -2, 0]", "3F"});
+
+  const std::vector<StationData> rows = client_.Query(kMapStatement, {Uuid("map")});
+
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].id, id);
+  EXPECT_EQ(rows[0].zones, zones);
+  EXPECT_DOUBLE_EQ(rows[0].resolution, 0.05);
+  EXPECT_EQ(rows[0].origin, "[0.5, -2, 0]");
+  EXPECT_EQ(rows[0].floor, "3F");
+}
+
+TEST_F(SqlClientTest, ReadsLongValuesWholeAndKeepsTheRowsAfterThem) {
+  // zones is read twice, into zones and origin, so two long columns of one row are read.
+  const std::string statement =
+      "select id, zones, resolution, zones, floor from work_map where uuid = ? order by id";
+  for (const std::size_t length : {65535u, 65536u, 65537u, 100u * 1024u}) {
+    const std::string uuid = Uuid("long-" + std::to_string(length));
+    const std::string value = Pattern(length);
+    Insert(uuid, {value, "0.1", "[0,0,0]", "1F"});
+    Insert(uuid, {"[]", "0.2", "[0,0,0]", "2F"});
+
+    const std::vector<StationData> rows = client_.Query(statement, {uuid});
+
+    ASSERT_EQ(rows.size(), 2u) << length << " bytes";
+    EXPECT_EQ(rows[0].zones.size(), length);
+    EXPECT_TRUE(rows[0].zones == value) << length << " bytes: zones differs";
+    EXPECT_TRUE(rows[0].origin == value) << length << " bytes: second long column differs";
+    EXPECT_EQ(rows[0].floor, "1F") << length << " bytes";
+    EXPECT_EQ(rows[1].zones, "[]") << length << " bytes";
+    EXPECT_EQ(rows[1].floor, "2F") << length << " bytes";
+  }
+}
+
+TEST_F(SqlClientTest, CutsValuesAtTheirFirstZeroByte) {
+  std::string long_value = Pattern(70000);
+  long_value[66000] = '\0';
+  Insert(Uuid("zero"), {long_value, "1", std::string("\0[1,2,3]", 8), std::string("3\0F", 3)});
+
+  const std::vector<StationData> rows = client_.Query(kMapStatement, {Uuid("zero")});
+
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].zones.size(), 66000u);
+  EXPECT_EQ(rows[0].origin, "");
+  EXPECT_EQ(rows[0].floor, "3");
+}
+
+TEST_F(SqlClientTest, NullColumnsGiveZeroValues) {
+  Insert(Uuid("null"), {"[1]", "0.5", "[0,0,0]", "B1"});
+  const int id = Insert(Uuid("null"), {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+
+  const std::vector<StationData> rows = client_.Query(
+      "select id, zones, resolution, origin, floor from work_map where uuid = ? order by id",
+      {Uuid("null")});
+  // The row before holds values, so nothing of it may be left in the NULL row.
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].id, id);
+  EXPECT_EQ(rows[1].zones, "");
+  EXPECT_EQ(rows[1].resolution, 0.0);
+  EXPECT_EQ(rows[1].origin, "");
+  EXPECT_EQ(rows[1].floor, "");
+
+  // id is never NULL in the table; nullif makes it NULL in the second row.
+  const std::vector<StationData> null_id = client_.Query(
+      "select nullif(id, ?), zones, resolution, origin, floor from work_map where uuid = ? "
+      "order by id",
+      {std::to_string(id), Uuid("null")});
+  ASSERT_EQ(null_id.size(), 2u);
+  EXPECT_NE(null_id[0].id, 0);
+  EXPECT_EQ(null_id[1].id, 0);
+}
+
+TEST(SqlClientStatement, BuildsTheStatementText) {
+  struct Case {
+    const char* condition;
+    const char* statement;
+  };
+  const Case cases[] = {
+      {"uuid = \"AbC\"", "select * from `StationData`  where 1=1 and uuid = \"AbC\" "},
+      {"", "select * from `StationData`  where 1=1 and "},
+      {"id > 3 LIMIT 2", "select * from `StationData`  id > 3 LIMIT 2 "},
+      {"floor = 'Unlimited'", "select * from `StationData`  floor = 'Unlimited' "},
+      {"SELECT id FROM work_map WHERE uuid = \"AbC\" LIMIT 1",
+       "select id from work_map where uuid = \"abc\" limit 1"},
+      {"Select \xC3\x84Z", "select \xC3\x84z"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SqlClient::BuildStatement(c.condition), c.statement) << "condition: " << c.condition;
+  }
+}
+
+TEST_F(SqlClientTest, SendsASelectConditionLowerCased) {
+  // "binary" compares case-sensitively, so only the lower-cased text can find the rows.
+  Insert(Uuid("abc-def"), {"[]", "1", "[0,0,0]", "1F"});
+  Insert(Uuid("ABC-XYZ"), {"[]", "1", "[0,0,0]", "2F"});
+  struct Case {
+    std::string uuid_in_text;
+    std::size_t rows;
+  };
+  const Case cases[] = {{Uuid("ABC-DEF"), 1}, {Uuid("abc-def"), 1}, {Uuid("ABC-XYZ"), 0}};
+  for (const Case& c : cases) {
+    const std::vector<StationData> rows = client_.Query(
+        "SELECT id, zones, resolution, origin, floor FROM work_map WHERE BINARY uuid = \"" +
+        c.uuid_in_text + "\"");
+    EXPECT_EQ(rows.size(), c.rows) << c.uuid_in_text;
+  }
+}
+
+TEST_F(SqlClientTest, BoundValuesCannotChangeTheStatement) {
+  Insert(Uuid("map"), {"[]", "1", "[0,0,0]", "1F"});
+  const std::string literal = Uuid("\" or \"1\"=\"1");
+  Insert(literal, {"[]", "1", "[0,0,0]", "2F"});
+  const std::string our_rows = "select count(*) from work_map where uuid like ?";
+  ASSERT_EQ(session_.Value(our_rows, {prefix_ + "%"}), "2");
+
+  struct Case {
+    std::string uuid;
+    std::vector<std::string> floors;
+  };
+  const Case cases[] = {
+      {"\" or \"1\"=\"1", {}},
+      {"' or '1'='1", {}},
+      {Uuid("map") + "\" or \"1\"=\"1", {}},
+      {"'; drop table work_map; --", {}},
+      {"\"; delete from work_map; --", {}},
+      {literal, {"2F"}},  // the value is compared as it is
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> floors;
+    for (const StationData& row : client_.Query(kMapStatement, {c.uuid})) {
+      floors.push_back(row.floor);
+    }
+    EXPECT_EQ(floors, c.floors) << c.uuid;
+  }
+  EXPECT_EQ(session_.Value(our_rows, {prefix_ + "%"}), "2");
+}
+
+TEST_F(SqlClientTest, FailingStatementsGiveNoRows) {
+  Insert(Uuid("map"), {"[]", "1", "[0,0,0]", "1F"});
+  struct Case {
+    const char* statement;
+    std::vector<std::string> params;
+  };
+  const std::string uuid = Uuid("map");
+  const Case cases[] = {
+      {"select id, zones, resolution, origin, floor from no_such_table where uuid = ?", {uuid}},
+      {"select id, zones, resolution, origin, floor, uuid from work_map where uuid = ?", {uuid}},
+      {"select id, zones, resolution, origin, floor from work_map where uuid = ? and", {uuid}},
+      {kMapStatement, {}},
+      {kMapStatement, {uuid, uuid}},
+      {"uuid = 'x'", {}},  // table `StationData` does not exist here
+  };
+  ASSERT_EQ(client_.Query(kMapStatement, {uuid}).size(), 1u);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(client_.Query(c.statement, c.params).empty())
+        << c.statement << " with " << c.params.size() << " values";
+  }
+  EXPECT_TRUE(client_.Ping()) << "a failed statement leaves the connection usable";
+}
+
+TEST(SqlClientConnection, FailedConnectKeepsTheLibrarysErrorText) {
+  MariaDbSettings shared;
+  ASSERT_TRUE(test::SharedServerSettings(&shared));
+  MariaDbSettings closed_port = shared;
+  closed_port.port = test::UnusedLoopbackPort();
+  MariaDbSettings wrong_password = shared;
+  wrong_password.password = "not-the-password";
+  MariaDbSettings unknown_database = shared;
+  unknown_database.database = "NO_SUCH_DB";
+  struct Case {
+    const char* name;
+    MariaDbSettings settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nothing listens", closed_port, "Can't connect"},
+      {"wrong password", wrong_password, "Access denied"},
+      {"database not granted", unknown_database, "NO_SUCH_DB"},
+  };
+  for (const Case& c : cases) {
+    SqlClient client;
+    ::testing::internal::CaptureStdout();
+    const bool connected = Connect(&client, c.settings);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(connected) << c.name;
+    EXPECT_NE(client.last_error().find(c.error), std::string::npos)
+        << c.name << ": " << client.last_error();
+    EXPECT_EQ(output, client.last_error() + "\n") << c.name;
+    EXPECT_FALSE(client.Ping()) << c.name;
+    EXPECT_TRUE(client.Query(kMapStatement, {"x"}).empty()) << c.name;
+  }
+}
+
+TEST(SqlClientConnection, PingWithoutConnectionIsFalse) {
+  SqlClient client;
+  EXPECT_FALSE(client.Ping());
+  EXPECT_TRUE(client.Query(kMapStatement, {"x"}).empty());
+}
+
+TEST(SqlClientConnection, ConnectReplacesTheConnection) {
+  MariaDbSettings shared;
+  ASSERT_TRUE(test::SharedServerSettings(&shared));
+  SqlClient client;
+  ASSERT_TRUE(Connect(&client, shared)) << client.last_error();
+  EXPECT_TRUE(client.Ping());
+  ASSERT_TRUE(Connect(&client, shared)) << client.last_error();
+  EXPECT_TRUE(client.Ping());
+}
+
+TEST(SqlClientConnection, PingReconnectsToARestartedServer) {
+  test::PrivateMariaDb server("sql_client_restart");
+  ASSERT_TRUE(server.Start());
+  const MariaDbSettings& s = server.settings();
+  SqlClient client;
+  ASSERT_TRUE(Connect(&client, s)) << client.last_error();
+  ASSERT_TRUE(client.Ping());
+
+  ASSERT_TRUE(server.Stop());
+  EXPECT_FALSE(client.Ping());
+
+  ASSERT_TRUE(server.Start());
+  EXPECT_TRUE(client.Ping()) << "the library reconnects on ping";
+  test::SqlSession session;
+  ASSERT_TRUE(session.Connect(s));
+  ASSERT_TRUE(session.Execute(
+      "insert into work_map (uuid, zones, resolution, origin, floor) values ('m', '[]', 1, "
+      "'[0,0,0]', '5F')"));
+  const std::vector<StationData> rows = client.Query(kMapStatement, {"m"});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].floor, "5F");
+}
+
+}  // namespace
+}  // namespace lift_control
