@@ -1,0 +1,198 @@
+// Copyright 2026 lift_control authors
+#include <string>
+#include <vector>
+
+#include "lift_control/lift_control_node.hpp"
+#include "lift_control/log.hpp"
+
+namespace lift_control {
+
+namespace {
+
+// Writes the command's answer; the service response carries it whatever the verdict.
+template <typename Message>
+bool Answer(const Message& message, const SrvResponse& response, bool verdict) {
+  message.SerializeToString(&response->data);
+  return verdict;
+}
+
+// Parses the command's request message. A request that does not parse is answered with
+// REQ_PARSE_FAILED in the command's response message.
+template <typename Request, typename Response>
+bool ParseRequest(const char* handler, const SrvRequest& request, Request* message, Response* reply,
+                  const SrvResponse& response) {
+  if (message->ParseFromString(request->data)) return true;
+  const std::string text = std::string(handler) + " req parse failed";
+  LIFT_CONTROL_LOG_ERROR(kParseFailed, text.c_str());
+  reply->set_status_code(lift_system::REQ_PARSE_FAILED);
+  Answer(*reply, response, false);
+  return false;
+}
+
+void FillConfig(const WangLongParams& params, lift_system::LiftSystemConfig* config) {
+  config->set_wl_robot_id(params.robot_id);
+  config->set_wl_project_id(params.project_id);
+  config->set_wl_app_secret(params.app_secret);
+  config->set_wl_url(params.url);
+  config->set_wl_appid(params.appid);
+  config->set_wl_appcode(params.appcode);
+}
+
+// Lifts both maps know, in the origin map's order; each origin entry takes the first
+// target entry with the same id.
+std::vector<LiftCandidate> CommonLifts(const std::vector<LiftPointInfo>& origin,
+                                       const std::vector<LiftPointInfo>& target) {
+  std::vector<LiftCandidate> candidates;
+  for (const LiftPointInfo& from : origin) {
+    for (const LiftPointInfo& to : target) {
+      if (to.lift_id != from.lift_id) continue;
+      LiftCandidate candidate;
+      candidate.lift_id = from.lift_id;
+      candidate.point_set.mutable_ori_map_wait_lift_point()->CopyFrom(from.wait_lift_point);
+      candidate.point_set.mutable_ori_map_take_lift_point()->CopyFrom(from.take_lift_point);
+      candidate.point_set.mutable_tar_map_take_lift_point()->CopyFrom(to.take_lift_point);
+      candidate.point_set.mutable_tar_map_wait_lift_point()->CopyFrom(to.wait_lift_point);
+      candidates.push_back(std::move(candidate));
+      break;
+    }
+  }
+  return candidates;
+}
+
+}  // namespace
+
+bool LiftControl::HandleGetTakeLiftInfo(const SrvRequest request, SrvResponse response) {
+  lift_system::GetLiftInfoReq req;
+  lift_system::GetLiftInfoResp resp;
+  if (!ParseRequest("HandleGetTakeLiftInfo", request, &req, &resp, response)) return false;
+
+  int origin_floor = 0;
+  int target_floor = 0;
+  if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
+      !g_node->GetMapFloor(req.target_map(), target_floor)) {
+    resp.set_status_code(lift_system::LACK_FLOOR_INFOMATION);
+    return Answer(resp, response, false);
+  }
+  std::vector<LiftPointInfo> origin_lifts;
+  std::vector<LiftPointInfo> target_lifts;
+  if (!g_node->GetMapLiftInfo(req.origin_map(), &origin_lifts) ||
+      !g_node->GetMapLiftInfo(req.target_map(), &target_lifts)) {
+    resp.set_status_code(lift_system::LIFT_NODE_ERROR);
+    return Answer(resp, response, false);
+  }
+  const std::vector<LiftCandidate> candidates = CommonLifts(origin_lifts, target_lifts);
+  if (candidates.empty()) {
+    LIFT_CONTROL_LOG_ERROR(kUnsupported,
+                           "origin map [%s] and target map [%s] not have a common elevator",
+                           req.origin_map().c_str(), req.target_map().c_str());
+    resp.set_status_code(lift_system::UNREACHABLE_TARGET_MAP);
+    return Answer(resp, response, false);
+  }
+  const bool ok = lift_system_->GetTakeLiftInfo(candidates, origin_floor, target_floor, &resp);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleOrderLift(const SrvRequest request, SrvResponse response) {
+  lift_system::OrderLiftReq req;
+  lift_system::OrderLiftResp resp;
+  if (!ParseRequest("HandleOrderLift", request, &req, &resp, response)) return false;
+
+  int origin_floor = 0;
+  int target_floor = 0;
+  if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
+      !g_node->GetMapFloor(req.target_map(), target_floor)) {
+    resp.set_status_code(lift_system::LACK_FLOOR_INFOMATION);
+    return Answer(resp, response, false);
+  }
+  resp.set_origin_floor(origin_floor);
+  resp.set_target_floor(target_floor);
+  // A non-positive open time lets the lift system use its configured default.
+  const int open_time = -1;
+  const bool ok = lift_system_->OrderLift(req, &resp, origin_floor, target_floor, open_time);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleGetLiftStatus(const SrvRequest, SrvResponse response) {
+  lift_system::GetLiftStatusResp resp;
+  const bool ok = lift_system_->GetLiftStatus(&resp);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleOpenLiftDoor(const SrvRequest request, SrvResponse response) {
+  lift_system::OperateDoorReq req;
+  lift_system::OperateDoorResp resp;
+  if (!ParseRequest("HandleOpenLiftDoor", request, &req, &resp, response)) return false;
+  const bool ok = lift_system_->OpenLiftDoor(req, &resp);
+  return Answer(resp, response, ok);
+}
+
+// Holding and releasing the doors is one cloud call whose request says which.
+bool LiftControl::HandleCloseLiftDoor(const SrvRequest request, SrvResponse response) {
+  lift_system::OperateDoorReq req;
+  lift_system::OperateDoorResp resp;
+  if (!ParseRequest("HandleCloseLiftDoor", request, &req, &resp, response)) return false;
+  const bool ok = lift_system_->OpenLiftDoor(req, &resp);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleEndTakeLift(const SrvRequest request, SrvResponse response) {
+  lift_system::EndLiftTaskReq req;
+  lift_system::EndLiftTaskResp resp;
+  if (!ParseRequest("HandleEndTakeLift", request, &req, &resp, response)) return false;
+  const bool ok = lift_system_->EndTakeLift(req, &resp);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleGetDeviceStatus(const SrvRequest request, SrvResponse response) {
+  lift_system::GetLiftDeviceStatusReq req;
+  lift_system::GetLiftDeviceStatusResp resp;
+  if (!ParseRequest("HandleGetDeviceStatus", request, &req, &resp, response)) return false;
+  const bool ok = lift_system_->GetDeviceStatus(req, &resp);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleUpdateLiftSystemConfig(const SrvRequest request, SrvResponse response) {
+  lift_system::LiftSystemConfig update;
+  if (!update.ParseFromString(request->data)) {
+    LIFT_CONTROL_LOG_ERROR(kParseFailed, "HandleUpdateLiftSystemConfig req parse failed");
+    return false;
+  }
+  // The answer is the configuration in force before the update.
+  lift_system::LiftSystemConfig current;
+  FillConfig(wanglong_params_, &current);
+  current.SerializeToString(&response->data);
+  return lift_system_->UpdateConfig(update);
+}
+
+bool LiftControl::HandleGetLiftSystemId(const SrvRequest, SrvResponse response) {
+  lift_system::GetLiftSystemIdResp resp;
+  resp.set_id(static_cast<lift_system::LiftSystemId>(lift_system_id_));
+  FillConfig(wanglong_params_, resp.mutable_config());
+  return Answer(resp, response, true);
+}
+
+bool LiftControl::HandleDevOrderLift(const SrvRequest request, SrvResponse response) {
+  lift_system::OrderLiftReq req;
+  lift_system::OrderLiftResp resp;
+  if (!ParseRequest("HandleDevOrderLift", request, &req, &resp, response)) return false;
+  resp.set_origin_floor(request->origin_floor);
+  resp.set_target_floor(request->target_floor);
+  req.set_lift_device_id(request->lift_device_id);
+  const bool ok = lift_system_->OrderLift(req, &resp, request->origin_floor, request->target_floor,
+                                          request->open_time);
+  return Answer(resp, response, ok);
+}
+
+bool LiftControl::HandleDevCloseLiftDoor(const SrvRequest request, SrvResponse response) {
+  lift_system::OperateDoorReq req;
+  lift_system::OperateDoorResp resp;
+  if (!ParseRequest("HandleDevCloseLiftDoor", request, &req, &resp, response)) return false;
+  req.set_lift_device_id(request->lift_device_id);
+  req.set_robot_in_lift(false);
+  req.set_open_door(false);
+  req.set_open_door_time(0);
+  const bool ok = lift_system_->CloseLiftDoor(req, &resp);
+  return Answer(resp, response, ok);
+}
+
+}  // namespace lift_control

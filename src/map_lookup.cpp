@@ -1,0 +1,194 @@
+// Copyright 2026 lift_control authors
+#include "lift_control/map_lookup.hpp"
+
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lift_control/lift_control_node.hpp"
+#include "lift_control/log.hpp"
+
+namespace lift_control {
+
+namespace {
+
+// Statement for one map's row; the uuid is bound, never pasted into the text.
+constexpr char kMapStatement[] =
+    "select id, zones, resolution, origin, floor from work_map where uuid = ?";
+
+// Rows store uuids lower-cased, as the statement text has always reached the server.
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// A member of the given kind, or null when the value is no object, the member is absent
+// or holds another JSON kind: columns written by other tools are not trusted.
+const rapidjson::Value* ObjectMember(const rapidjson::Value& value, const char* name) {
+  if (!value.IsObject()) return nullptr;
+  const auto it = value.FindMember(name);
+  if (it == value.MemberEnd() || !it->value.IsObject()) return nullptr;
+  return &it->value;
+}
+
+const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* name) {
+  if (!value.IsObject()) return nullptr;
+  const auto it = value.FindMember(name);
+  if (it == value.MemberEnd() || !it->value.IsString()) return nullptr;
+  return &it->value;
+}
+
+bool ReadXY(const rapidjson::Value* end, double* x, double* y) {
+  if (end == nullptr) return false;
+  const auto xi = end->FindMember("X");
+  const auto yi = end->FindMember("Y");
+  if (xi == end->MemberEnd() || yi == end->MemberEnd()) return false;
+  if (!xi->value.IsNumber() || !yi->value.IsNumber()) return false;
+  *x = xi->value.GetDouble();
+  *y = yi->value.GetDouble();
+  return true;
+}
+
+}  // namespace
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool ParseMapOrigin(const std::string& text, MapOrigin* origin) {
+  rapidjson::Document doc;
+  doc.Parse(text.c_str(), text.size());
+  if (doc.HasParseError() || !doc.IsArray()) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "station data origins:%s parse failed", text.c_str());
+    return false;
+  }
+  if (doc.Size() != origin->size()) {
+    const std::string message =
+        "origin's number of element is not expect, size:" + std::to_string(doc.Size());
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, message.c_str());
+    return false;
+  }
+  for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
+    if (!doc[i].IsNumber()) {
+      LIFT_CONTROL_LOG_ERROR(kDataLack, "station data origins:%s parse failed", text.c_str());
+      return false;
+    }
+    (*origin)[i] = doc[i].GetDouble();
+  }
+  return true;
+}
+
+bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
+                    const double& resolution, const MapOrigin& origin) {
+  if (!value.IsObject() || !value.HasMember("start_point") || !value.HasMember("end_point")) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
+    return false;
+  }
+  double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
+  if (!ReadXY(ObjectMember(value, "start_point"), &start_x, &start_y)) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "point start_point data have error");
+    return false;
+  }
+  if (!ReadXY(ObjectMember(value, "end_point"), &end_x, &end_y)) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "point end_point data have error");
+    return false;
+  }
+  const double sx = resolution * start_x + origin[0];
+  const double sy = resolution * start_y + origin[1];
+  const double ex = resolution * end_x + origin[0];
+  const double ey = resolution * end_y + origin[1];
+  point->set_x(sx);
+  point->set_y(sy);
+  point->set_yaw(std::atan2(ey - sy, ex - sx));
+  RCLCPP_INFO(NodeLogger(), "x : [%lf], y : [%lf], yaw : [%lf]", point->x(), point->y(),
+              point->yaw());
+  return true;
+}
+
+std::vector<StationData> LiftControl::QueryMap(const std::string& map) {
+  return sql_client_.Query(kMapStatement, {LowerCase(map)});
+}
+
+bool LiftControl::GetMapFloor(const std::string& map, int& floor) {
+  if (!SqlConnectionCheck()) return false;
+  const std::vector<StationData> rows = QueryMap(map);
+  if (rows.empty()) {
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "Get map %s lift info failed", map.c_str());
+    return false;
+  }
+  const std::string& label = rows.front().floor;
+  if (label.empty()) {
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "map lack floor info");
+    return false;
+  }
+  const auto found = floor_table.find(label);
+  if (found == floor_table.end()) {
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "invalid floor info");
+    return false;
+  }
+  floor = found->second;
+  RCLCPP_INFO(NodeLogger(), "map [%s] in floor [%d]", map.c_str(), floor);
+  return true;
+}
+
+bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointInfo>* list) {
+  if (!SqlConnectionCheck()) return false;
+  const std::vector<StationData> rows = QueryMap(map);
+  if (rows.empty()) {
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "Get map %s lift info failed", map.c_str());
+    return false;
+  }
+  const std::string zones = Trim(rows.front().zones);
+  const std::string origin_text = Trim(rows.front().origin);
+  const double resolution = rows.front().resolution;
+  if (zones.empty() || !(resolution > 0) || origin_text.size() < 3) {
+    LIFT_CONTROL_LOG_ERROR(
+        kMapDataInvalid,
+        "zones data for map [%s] is not expect, zones:%s, resolution:%lf, origins:%s", map.c_str(),
+        zones.c_str(), resolution, origin_text.c_str());
+    return false;
+  }
+  RCLCPP_INFO(NodeLogger(), "zone data for map [%s], zones:%s, resolution:%lf, origins:%s",
+              map.c_str(), zones.c_str(), resolution, origin_text.c_str());
+
+  MapOrigin origin{};
+  if (!ParseMapOrigin(origin_text, &origin)) return false;
+
+  rapidjson::Document doc;
+  doc.Parse(zones.c_str(), zones.size());
+  if (doc.HasParseError() || !doc.IsArray()) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "map data zone parse to json failed!");
+    return false;
+  }
+  for (const rapidjson::Value& zone : doc.GetArray()) {
+    const rapidjson::Value* type = StringMember(zone, "type");
+    if (type == nullptr) {
+      RCLCPP_INFO(NodeLogger(), "Can not identify current data type, continue");
+      continue;
+    }
+    if (std::string(type->GetString(), type->GetStringLength()) != "liftInfo") continue;
+    const auto wait = zone.FindMember("wait_lift_point");
+    const auto take = zone.FindMember("take_lift_point");
+    const rapidjson::Value* lift_id = StringMember(zone, "lift_id");
+    if (wait == zone.MemberEnd() || take == zone.MemberEnd() || lift_id == nullptr) {
+      RCLCPP_INFO(NodeLogger(), "Current lift data lack target info, continue");
+      continue;
+    }
+    LiftPointInfo info;
+    info.lift_id.assign(lift_id->GetString(), lift_id->GetStringLength());
+    if (!ParseLiftPoint(take->value, &info.take_lift_point, resolution, origin)) continue;
+    if (!ParseLiftPoint(wait->value, &info.wait_lift_point, resolution, origin)) continue;
+    list->push_back(std::move(info));
+  }
+  return true;
+}
+
+}  // namespace lift_control
