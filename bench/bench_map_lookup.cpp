@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPort = 23390;
+constexpr int kPort = 19306;  // below the range the test servers use
 constexpr char kPassword[] = "robot-test-pw";
 constexpr int kZones = 2000;
 

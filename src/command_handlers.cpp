@@ -16,17 +16,21 @@ bool Answer(const Message& message, const SrvResponse& response, bool verdict) {
   return verdict;
 }
 
-// Parses the command's request message. A request that does not parse is answered with
+// The common road of a command: parse its request message, let work fill the response
+// message, and answer with it. A request that does not parse is answered with
 // REQ_PARSE_FAILED in the command's response message.
-template <typename Request, typename Response>
-bool ParseRequest(const char* handler, const SrvRequest& request, Request* message, Response* reply,
-                  const SrvResponse& response) {
-  if (message->ParseFromString(request->data)) return true;
-  const std::string text = std::string(handler) + " req parse failed";
-  LIFT_CONTROL_LOG_ERROR(kParseFailed, text.c_str());
-  reply->set_status_code(lift_system::REQ_PARSE_FAILED);
-  Answer(*reply, response, false);
-  return false;
+template <typename Request, typename Response, typename Work>
+bool Handle(const char* handler, const SrvRequest& request, const SrvResponse& response,
+            Work work) {
+  Request req;
+  Response resp;
+  if (!req.ParseFromString(request->data)) {
+    const std::string text = std::string(handler) + " req parse failed";
+    LIFT_CONTROL_LOG_ERROR(kParseFailed, text.c_str());
+    resp.set_status_code(lift_system::REQ_PARSE_FAILED);
+    return Answer(resp, response, false);
+  }
+  return Answer(resp, response, work(req, &resp));
 }
 
 void FillConfig(const WangLongParams& params, lift_system::LiftSystemConfig* config) {
@@ -62,93 +66,83 @@ std::vector<LiftCandidate> CommonLifts(const std::vector<LiftPointInfo>& origin,
 }  // namespace
 
 bool LiftControl::HandleGetTakeLiftInfo(const SrvRequest request, SrvResponse response) {
-  lift_system::GetLiftInfoReq req;
-  lift_system::GetLiftInfoResp resp;
-  if (!ParseRequest("HandleGetTakeLiftInfo", request, &req, &resp, response)) return false;
-
-  int origin_floor = 0;
-  int target_floor = 0;
-  if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
-      !g_node->GetMapFloor(req.target_map(), target_floor)) {
-    resp.set_status_code(lift_system::LACK_FLOOR_INFOMATION);
-    return Answer(resp, response, false);
-  }
-  std::vector<LiftPointInfo> origin_lifts;
-  std::vector<LiftPointInfo> target_lifts;
-  if (!g_node->GetMapLiftInfo(req.origin_map(), &origin_lifts) ||
-      !g_node->GetMapLiftInfo(req.target_map(), &target_lifts)) {
-    resp.set_status_code(lift_system::LIFT_NODE_ERROR);
-    return Answer(resp, response, false);
-  }
-  const std::vector<LiftCandidate> candidates = CommonLifts(origin_lifts, target_lifts);
-  if (candidates.empty()) {
-    LIFT_CONTROL_LOG_ERROR(kUnsupported,
-                           "origin map [%s] and target map [%s] not have a common elevator",
-                           req.origin_map().c_str(), req.target_map().c_str());
-    resp.set_status_code(lift_system::UNREACHABLE_TARGET_MAP);
-    return Answer(resp, response, false);
-  }
-  const bool ok = lift_system_->GetTakeLiftInfo(candidates, origin_floor, target_floor, &resp);
-  return Answer(resp, response, ok);
+  using lift_system::GetLiftInfoResp;
+  return Handle<lift_system::GetLiftInfoReq, GetLiftInfoResp>(
+      "HandleGetTakeLiftInfo", request, response,
+      [this](const lift_system::GetLiftInfoReq& req, GetLiftInfoResp* resp) {
+        int origin_floor = 0;
+        int target_floor = 0;
+        if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
+            !g_node->GetMapFloor(req.target_map(), target_floor)) {
+          resp->set_status_code(lift_system::LACK_FLOOR_INFOMATION);
+          return false;
+        }
+        std::vector<LiftPointInfo> origin_lifts;
+        std::vector<LiftPointInfo> target_lifts;
+        if (!g_node->GetMapLiftInfo(req.origin_map(), &origin_lifts) ||
+            !g_node->GetMapLiftInfo(req.target_map(), &target_lifts)) {
+          resp->set_status_code(lift_system::LIFT_NODE_ERROR);
+          return false;
+        }
+        const std::vector<LiftCandidate> candidates = CommonLifts(origin_lifts, target_lifts);
+        if (candidates.empty()) {
+          LIFT_CONTROL_LOG_ERROR(kUnsupported,
+                                 "origin map [%s] and target map [%s] not have a common elevator",
+                                 req.origin_map().c_str(), req.target_map().c_str());
+          resp->set_status_code(lift_system::UNREACHABLE_TARGET_MAP);
+          return false;
+        }
+        return lift_system_->GetTakeLiftInfo(candidates, origin_floor, target_floor, resp);
+      });
 }
 
 bool LiftControl::HandleOrderLift(const SrvRequest request, SrvResponse response) {
-  lift_system::OrderLiftReq req;
-  lift_system::OrderLiftResp resp;
-  if (!ParseRequest("HandleOrderLift", request, &req, &resp, response)) return false;
-
-  int origin_floor = 0;
-  int target_floor = 0;
-  if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
-      !g_node->GetMapFloor(req.target_map(), target_floor)) {
-    resp.set_status_code(lift_system::LACK_FLOOR_INFOMATION);
-    return Answer(resp, response, false);
-  }
-  resp.set_origin_floor(origin_floor);
-  resp.set_target_floor(target_floor);
-  // A non-positive open time lets the lift system use its configured default.
-  const int open_time = -1;
-  const bool ok = lift_system_->OrderLift(req, &resp, origin_floor, target_floor, open_time);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::OrderLiftReq, lift_system::OrderLiftResp>(
+      "HandleOrderLift", request, response,
+      [this](const lift_system::OrderLiftReq& req, lift_system::OrderLiftResp* resp) {
+        int origin_floor = 0;
+        int target_floor = 0;
+        if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
+            !g_node->GetMapFloor(req.target_map(), target_floor)) {
+          resp->set_status_code(lift_system::LACK_FLOOR_INFOMATION);
+          return false;
+        }
+        resp->set_origin_floor(origin_floor);
+        resp->set_target_floor(target_floor);
+        // A non-positive open time lets the lift system use its configured default.
+        const int open_time = -1;
+        return lift_system_->OrderLift(req, resp, origin_floor, target_floor, open_time);
+      });
 }
 
 bool LiftControl::HandleGetLiftStatus(const SrvRequest, SrvResponse response) {
   lift_system::GetLiftStatusResp resp;
-  const bool ok = lift_system_->GetLiftStatus(&resp);
-  return Answer(resp, response, ok);
+  return Answer(resp, response, lift_system_->GetLiftStatus(&resp));
 }
 
 bool LiftControl::HandleOpenLiftDoor(const SrvRequest request, SrvResponse response) {
-  lift_system::OperateDoorReq req;
-  lift_system::OperateDoorResp resp;
-  if (!ParseRequest("HandleOpenLiftDoor", request, &req, &resp, response)) return false;
-  const bool ok = lift_system_->OpenLiftDoor(req, &resp);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::OperateDoorReq, lift_system::OperateDoorResp>(
+      "HandleOpenLiftDoor", request, response,
+      [this](const auto& req, auto* resp) { return lift_system_->OpenLiftDoor(req, resp); });
 }
 
 // Holding and releasing the doors is one cloud call whose request says which.
 bool LiftControl::HandleCloseLiftDoor(const SrvRequest request, SrvResponse response) {
-  lift_system::OperateDoorReq req;
-  lift_system::OperateDoorResp resp;
-  if (!ParseRequest("HandleCloseLiftDoor", request, &req, &resp, response)) return false;
-  const bool ok = lift_system_->OpenLiftDoor(req, &resp);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::OperateDoorReq, lift_system::OperateDoorResp>(
+      "HandleCloseLiftDoor", request, response,
+      [this](const auto& req, auto* resp) { return lift_system_->OpenLiftDoor(req, resp); });
 }
 
 bool LiftControl::HandleEndTakeLift(const SrvRequest request, SrvResponse response) {
-  lift_system::EndLiftTaskReq req;
-  lift_system::EndLiftTaskResp resp;
-  if (!ParseRequest("HandleEndTakeLift", request, &req, &resp, response)) return false;
-  const bool ok = lift_system_->EndTakeLift(req, &resp);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::EndLiftTaskReq, lift_system::EndLiftTaskResp>(
+      "HandleEndTakeLift", request, response,
+      [this](const auto& req, auto* resp) { return lift_system_->EndTakeLift(req, resp); });
 }
 
 bool LiftControl::HandleGetDeviceStatus(const SrvRequest request, SrvResponse response) {
-  lift_system::GetLiftDeviceStatusReq req;
-  lift_system::GetLiftDeviceStatusResp resp;
-  if (!ParseRequest("HandleGetDeviceStatus", request, &req, &resp, response)) return false;
-  const bool ok = lift_system_->GetDeviceStatus(req, &resp);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::GetLiftDeviceStatusReq, lift_system::GetLiftDeviceStatusResp>(
+      "HandleGetDeviceStatus", request, response,
+      [this](const auto& req, auto* resp) { return lift_system_->GetDeviceStatus(req, resp); });
 }
 
 bool LiftControl::HandleUpdateLiftSystemConfig(const SrvRequest request, SrvResponse response) {
@@ -160,8 +154,7 @@ bool LiftControl::HandleUpdateLiftSystemConfig(const SrvRequest request, SrvResp
   // The answer is the configuration in force before the update.
   lift_system::LiftSystemConfig current;
   FillConfig(wanglong_params_, &current);
-  current.SerializeToString(&response->data);
-  return lift_system_->UpdateConfig(update);
+  return Answer(current, response, lift_system_->UpdateConfig(update));
 }
 
 bool LiftControl::HandleGetLiftSystemId(const SrvRequest, SrvResponse response) {
@@ -172,27 +165,27 @@ bool LiftControl::HandleGetLiftSystemId(const SrvRequest, SrvResponse response) 
 }
 
 bool LiftControl::HandleDevOrderLift(const SrvRequest request, SrvResponse response) {
-  lift_system::OrderLiftReq req;
-  lift_system::OrderLiftResp resp;
-  if (!ParseRequest("HandleDevOrderLift", request, &req, &resp, response)) return false;
-  resp.set_origin_floor(request->origin_floor);
-  resp.set_target_floor(request->target_floor);
-  req.set_lift_device_id(request->lift_device_id);
-  const bool ok = lift_system_->OrderLift(req, &resp, request->origin_floor, request->target_floor,
-                                          request->open_time);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::OrderLiftReq, lift_system::OrderLiftResp>(
+      "HandleDevOrderLift", request, response,
+      [this, &request](lift_system::OrderLiftReq& req, lift_system::OrderLiftResp* resp) {
+        resp->set_origin_floor(request->origin_floor);
+        resp->set_target_floor(request->target_floor);
+        req.set_lift_device_id(request->lift_device_id);
+        return lift_system_->OrderLift(req, resp, request->origin_floor, request->target_floor,
+                                       request->open_time);
+      });
 }
 
 bool LiftControl::HandleDevCloseLiftDoor(const SrvRequest request, SrvResponse response) {
-  lift_system::OperateDoorReq req;
-  lift_system::OperateDoorResp resp;
-  if (!ParseRequest("HandleDevCloseLiftDoor", request, &req, &resp, response)) return false;
-  req.set_lift_device_id(request->lift_device_id);
-  req.set_robot_in_lift(false);
-  req.set_open_door(false);
-  req.set_open_door_time(0);
-  const bool ok = lift_system_->CloseLiftDoor(req, &resp);
-  return Answer(resp, response, ok);
+  return Handle<lift_system::OperateDoorReq, lift_system::OperateDoorResp>(
+      "HandleDevCloseLiftDoor", request, response,
+      [this, &request](lift_system::OperateDoorReq& req, lift_system::OperateDoorResp* resp) {
+        req.set_lift_device_id(request->lift_device_id);
+        req.set_robot_in_lift(false);
+        req.set_open_door(false);
+        req.set_open_door_time(0);
+        return lift_system_->CloseLiftDoor(req, resp);
+      });
 }
 
 }  // namespace lift_control
