@@ -17,6 +17,7 @@ int Run(int argc, char** argv) {
   g_node = std::make_shared<lift_control::LiftControl>();
   auto executor = std::make_shared<rclcpp::executors::SingleThreadedExecutor>();
   executor->add_node(g_node);
+  if (g_node->lift_system_id_ == lift_system::WANGLONG) lift_control::LiftControlSystemInit();
 
   // The callback holds its own copy of the node, so the service keeps it alive.
   auto service = g_node->create_service<lift_control::LiftControlSrv>(

@@ -4,43 +4,14 @@
 #include <curl/curl.h>
 
 #include "lift_control/log.hpp"
+#include "lift_control/secret_mask.hpp"
 
 namespace lift_control {
-
-namespace {
-
-constexpr char kTokenField[] = "token=";
-constexpr size_t kTokenShownChars = 4;
-
-// The form body carries the cloud token, which must never reach a log: each token field
-// keeps its first characters, enough to tell two tokens apart, and the rest becomes "****".
-std::string MaskToken(const std::string& body) {
-  std::string masked;
-  masked.reserve(body.size());
-  size_t field_start = 0;
-  while (field_start <= body.size()) {
-    size_t field_end = body.find('&', field_start);
-    if (field_end == std::string::npos) field_end = body.size();
-    const std::string field = body.substr(field_start, field_end - field_start);
-    if (field.compare(0, sizeof(kTokenField) - 1, kTokenField) == 0) {
-      const std::string value = field.substr(sizeof(kTokenField) - 1);
-      masked += kTokenField + value.substr(0, kTokenShownChars) + "****";
-    } else {
-      masked += field;
-    }
-    if (field_end == body.size()) break;
-    masked += '&';
-    field_start = field_end + 1;
-  }
-  return masked;
-}
-
-}  // namespace
 
 bool HttpsRequest(const HttpRequest& request, HttpResult* result, const int& timeout,
                   const int& max_attempts) {
   RCLCPP_INFO(NodeLogger(), "HttpRequest url : %s, data_type : %d, str_data : %s",
-              request.url.c_str(), request.data_type, MaskToken(request.str_data).c_str());
+              request.url.c_str(), request.data_type, MaskFormToken(request.str_data).c_str());
   int failures = 0;
   result->body.clear();
   while (true) {

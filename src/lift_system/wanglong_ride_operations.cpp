@@ -1,0 +1,193 @@
+// Copyright 2026 lift_control authors
+// The ride after the call: its state, the doors, its end, and one lift's floor and door.
+#include <cstdlib>
+#include <string>
+
+#include "lift_control/lift_system/wanglong_lift_system.hpp"
+#include "lift_control/log.hpp"
+
+namespace lift_control {
+
+namespace {
+
+// The cloud's ride steps 1 to 4, in the order a ride passes through them.
+bool RideStatus(int step, lift_system::LiftStatus* status) {
+  switch (step) {
+    case 1:
+      *status = lift_system::WAIT_ARRIVE_START_FLOOR;
+      return true;
+    case 2:
+      *status = lift_system::ARRIVE_START_FLOOR;
+      return true;
+    case 3:
+      *status = lift_system::WAIT_ARRIVE_TARGET_FLOOR;
+      return true;
+    case 4:
+      *status = lift_system::ARRIVE_TARGET_FLOOR;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DoorStatus(int door, lift_system::LiftDoorStatus* status) {
+  switch (door) {
+    case 0:
+      *status = lift_system::CLOSE_OVER;
+      return true;
+    case 1:
+      *status = lift_system::IN_OPEN;
+      return true;
+    case 2:
+      *status = lift_system::IN_CLOSE;
+      return true;
+    case 3:
+      *status = lift_system::IN_OPEN_OR_CLOSE;
+      return true;
+    case 4:
+      *status = lift_system::OPEN_OVER;
+      return true;
+    case 8:
+    case 9:
+      *status = lift_system::NONE_INFO;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A string member holding a decimal number, read as the standard conversion reads it.
+bool NumberMember(const rapidjson::Value& object, const char* key, int* value) {
+  const auto member = object.FindMember(key);
+  if (member == object.MemberEnd() || !member->value.IsString()) return false;
+  *value = std::atoi(member->value.GetString());
+  return true;
+}
+
+}  // namespace
+
+CloudParams WangLongLiftSystem::RideParams() const {
+  return {{"robotId", wl_config_.robot_id()}, {"appCode", wl_config_.appcode()}};
+}
+
+bool WangLongLiftSystem::GetLiftStatus(lift_system::GetLiftStatusResp* resp) {
+  RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::GetLiftStatus");
+  rapidjson::Document answer;
+  resp->set_status_code(Exchanged(kApiTaskInfo, RideParams(),
+                                  "WangLongLiftSystem::GetLiftStatus AESEncrypt failed",
+                                  "Request get lift info failed!", &answer));
+  if (resp->status_code() != lift_system::SUCCESS) return false;
+  resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
+  if (!CheckFiled(answer, "data") || !answer["data"].IsObject()) {
+    LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not list");
+    return false;
+  }
+  const rapidjson::Value& data = answer["data"];
+  int step = 0;
+  if (!NumberMember(data, "step", &step)) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "Resp 'step' is not exist");
+    return false;
+  }
+  const auto device = data.FindMember("deviceUnique");
+  if (device == data.MemberEnd() || !device->value.IsString()) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "Reso 'deviceUnique' is not exist");
+    return false;
+  }
+  lift_system::LiftStatus status;
+  if (!RideStatus(step, &status)) return false;
+  resp->set_lift_status(status);
+  resp->set_lift_device_id(device->value.GetString(), device->value.GetStringLength());
+  resp->set_status_code(lift_system::SUCCESS);
+  return true;
+}
+
+bool WangLongLiftSystem::OpenLiftDoor(const lift_system::OperateDoorReq& req,
+                                      lift_system::OperateDoorResp* resp) {
+  RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::OpenLiftDoor");
+  CloudParams params = RideParams();
+  params["deviceUnique"] = req.lift_device_id();
+  params["position"] = req.robot_in_lift() ? "in" : "out";
+  params["effectiveTime"] = std::to_string(req.open_door_time());
+  rapidjson::Document answer;
+  resp->set_status_code(Exchanged(kApiSendOpenDoor, params,
+                                  "WangLongLiftSystem::OpenLiftDoor AESEncrypt failed",
+                                  "Request open door failed!", &answer));
+  if (resp->status_code() != lift_system::SUCCESS) return false;
+  resp->set_status_code(lift_system::SUCCESS);
+  return true;
+}
+
+// Letting the doors close is the open-door call with no time left open.
+bool WangLongLiftSystem::CloseLiftDoor(const lift_system::OperateDoorReq& req,
+                                       lift_system::OperateDoorResp* resp) {
+  RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::CloseLiftDoor");
+  CloudParams params = RideParams();
+  params["deviceUnique"] = req.lift_device_id();
+  params["position"] = req.robot_in_lift() ? "in" : "out";
+  params["effectiveTime"] = "0";
+  rapidjson::Document answer;
+  resp->set_status_code(Exchanged(kApiSendOpenDoor, params,
+                                  "WangLongLiftSystem::CloseLiftDoor AESEncrypt failed",
+                                  "Request close door failed!", &answer));
+  if (resp->status_code() != lift_system::SUCCESS) return false;
+  resp->set_status_code(lift_system::SUCCESS);
+  return true;
+}
+
+bool WangLongLiftSystem::EndTakeLift(const lift_system::EndLiftTaskReq& req,
+                                     lift_system::EndLiftTaskResp* resp) {
+  RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::CloseTakeLift");
+  CloudParams params = RideParams();
+  params["temporary"] = req.is_tmp_cancel() ? "1" : "0";
+  rapidjson::Document answer;
+  resp->set_status_code(Exchanged(kApiCancelRobotTask, params,
+                                  "WangLongLiftSystem::EndTakeLift AESEncrypt failed",
+                                  "Request end take lift failed!", &answer));
+  if (resp->status_code() != lift_system::SUCCESS) return false;
+  resp->set_status_code(lift_system::SUCCESS);
+  return true;
+}
+
+bool WangLongLiftSystem::GetDeviceStatus(const lift_system::GetLiftDeviceStatusReq& req,
+                                         lift_system::GetLiftDeviceStatusResp* resp) {
+  RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::GetDeviceStatus");
+  CloudParams params = RideParams();
+  params["deviceType"] = "1";
+  params["deviceUnique"] = req.lift_device_id();
+  rapidjson::Document answer;
+  resp->set_status_code(Exchanged(kApiDeviceStatus, params,
+                                  "WangLongLiftSystem::GetDeviceStatus AESEncrypt failed",
+                                  "Request get lift device info failed!", &answer));
+  if (resp->status_code() != lift_system::SUCCESS) return false;
+  resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
+  if (!CheckFiled(answer, "data") || !answer["data"].IsArray()) {
+    LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not list");
+    return false;
+  }
+  const rapidjson::Value& data = answer["data"];
+  if (data.Size() != 1) {
+    LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "device info is not unique");
+    return false;
+  }
+  const rapidjson::Value& device = data[0];
+  int floor = 0;
+  if (!device.IsObject() || !NumberMember(device, "floor", &floor)) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "device lack floor info");
+    resp->set_status_code(lift_system::LACK_LIFT_LOCATION_FLOOR);
+    return false;
+  }
+  resp->set_current_floor(floor);
+  int door = 0;
+  if (!NumberMember(device, "frontDoorStatus", &door)) {
+    LIFT_CONTROL_LOG_ERROR(kDataLack, "device lack door status");
+    resp->set_status_code(lift_system::LACK_LIFT_DOOR_STATUS);
+    return false;
+  }
+  lift_system::LiftDoorStatus status;
+  if (!DoorStatus(door, &status)) return false;
+  resp->set_lift_door_status(status);
+  resp->set_status_code(lift_system::SUCCESS);
+  return true;
+}
+
+}  // namespace lift_control

@@ -1,0 +1,35 @@
+// Copyright 2026 lift_control authors
+#include <iostream>
+#include <memory>
+
+#include "lift_control/lift_control_node.hpp"
+#include "lift_control/lift_system/wanglong_lift_system.hpp"
+#include "lift_control/log.hpp"
+
+namespace lift_control {
+
+void LiftControlSystemInit() {
+  auto system = std::make_shared<WangLongLiftSystem>();
+  const WangLongParams& params = g_node->wanglong_params_;
+  system->wl_config_.set_project_id(params.project_id);
+  system->wl_config_.set_robot_id(params.robot_id);
+  system->wl_config_.set_app_secret(params.app_secret);
+  system->wl_config_.set_url(params.url);
+  system->wl_config_.set_appid(params.appid);
+  system->wl_config_.set_appcode(params.appcode);
+  // Stored before Init: Init reports the account back through the node's lift system.
+  g_node->lift_system_ = system;
+
+  if (g_node->sql_client_.SqlConnect(g_node->sql_ip_.c_str(), g_node->sql_user_.c_str(),
+                                     g_node->sql_pwd_.c_str(), g_node->sql_database_.c_str(),
+                                     g_node->sql_port_)) {
+    g_node->sql_connected_ = true;
+  } else {
+    LIFT_CONTROL_LOG_ERROR(kSqlConnectFailed, "Connect sql failed");
+    std::cout << "connect mysql failed" << std::endl;
+  }
+  // A failed first login is not fatal: the hourly check and a config update try again.
+  g_node->lift_system_->Init();
+}
+
+}  // namespace lift_control
