@@ -8,7 +8,7 @@
 
 namespace lift_control {
 
-void LiftControlSystemInit() {
+std::shared_ptr<WangLongLiftSystem> InstallWangLongLiftSystem() {
   auto system = std::make_shared<WangLongLiftSystem>();
   const WangLongParams& params = g_node->wanglong_params_;
   system->wl_config_.set_project_id(params.project_id);
@@ -19,6 +19,11 @@ void LiftControlSystemInit() {
   system->wl_config_.set_appcode(params.appcode);
   // Stored before Init: Init reports the account back through the node's lift system.
   g_node->lift_system_ = system;
+  return system;
+}
+
+void LiftControlSystemInit() {
+  InstallWangLongLiftSystem();
 
   if (g_node->sql_client_.SqlConnect(g_node->sql_ip_.c_str(), g_node->sql_user_.c_str(),
                                      g_node->sql_pwd_.c_str(), g_node->sql_database_.c_str(),

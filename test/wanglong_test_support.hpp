@@ -92,16 +92,7 @@ inline std::vector<std::string> NodeArgs(const std::string& url,
 // The client as start-up creates it, without the database: the account from the node's
 // parameters, and stored as the node's lift system, which Init and every renewal report to.
 inline std::shared_ptr<lift_control::WangLongLiftSystem> InstallClient() {
-  auto system = std::make_shared<lift_control::WangLongLiftSystem>();
-  const lift_control::WangLongParams& params = g_node->wanglong_params_;
-  system->wl_config_.set_project_id(params.project_id);
-  system->wl_config_.set_robot_id(params.robot_id);
-  system->wl_config_.set_app_secret(params.app_secret);
-  system->wl_config_.set_url(params.url);
-  system->wl_config_.set_appid(params.appid);
-  system->wl_config_.set_appcode(params.appcode);
-  g_node->lift_system_ = system;
-  return system;
+  return lift_control::InstallWangLongLiftSystem();
 }
 
 inline lift_system::WanglongConfig Account(const std::string& url, const std::string& token,

@@ -2,6 +2,7 @@
 // The ride after the call: its state, the doors, its end, and one lift's floor and door.
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
@@ -10,51 +11,20 @@ namespace lift_control {
 
 namespace {
 
-// The cloud's ride steps 1 to 4, in the order a ride passes through them.
-bool RideStatus(int step, lift_system::LiftStatus* status) {
-  switch (step) {
-    case 1:
-      *status = lift_system::WAIT_ARRIVE_START_FLOOR;
-      return true;
-    case 2:
-      *status = lift_system::ARRIVE_START_FLOOR;
-      return true;
-    case 3:
-      *status = lift_system::WAIT_ARRIVE_TARGET_FLOOR;
-      return true;
-    case 4:
-      *status = lift_system::ARRIVE_TARGET_FLOOR;
-      return true;
-    default:
-      return false;
-  }
-}
+// The cloud's ride steps, in the order a ride passes through them.
+const std::unordered_map<int, lift_system::LiftStatus> kRideSteps = {
+    {1, lift_system::WAIT_ARRIVE_START_FLOOR},
+    {2, lift_system::ARRIVE_START_FLOOR},
+    {3, lift_system::WAIT_ARRIVE_TARGET_FLOOR},
+    {4, lift_system::ARRIVE_TARGET_FLOOR},
+};
 
-bool DoorStatus(int door, lift_system::LiftDoorStatus* status) {
-  switch (door) {
-    case 0:
-      *status = lift_system::CLOSE_OVER;
-      return true;
-    case 1:
-      *status = lift_system::IN_OPEN;
-      return true;
-    case 2:
-      *status = lift_system::IN_CLOSE;
-      return true;
-    case 3:
-      *status = lift_system::IN_OPEN_OR_CLOSE;
-      return true;
-    case 4:
-      *status = lift_system::OPEN_OVER;
-      return true;
-    case 8:
-    case 9:
-      *status = lift_system::NONE_INFO;
-      return true;
-    default:
-      return false;
-  }
-}
+// The cloud's front-door states; 8 and 9 mean the lift does not know.
+const std::unordered_map<int, lift_system::LiftDoorStatus> kDoorStates = {
+    {0, lift_system::CLOSE_OVER},       {1, lift_system::IN_OPEN},   {2, lift_system::IN_CLOSE},
+    {3, lift_system::IN_OPEN_OR_CLOSE}, {4, lift_system::OPEN_OVER}, {8, lift_system::NONE_INFO},
+    {9, lift_system::NONE_INFO},
+};
 
 // A string member holding a decimal number, read as the standard conversion reads it.
 bool NumberMember(const rapidjson::Value& object, const char* key, int* value) {
@@ -93,9 +63,9 @@ bool WangLongLiftSystem::GetLiftStatus(lift_system::GetLiftStatusResp* resp) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "Reso 'deviceUnique' is not exist");
     return false;
   }
-  lift_system::LiftStatus status;
-  if (!RideStatus(step, &status)) return false;
-  resp->set_lift_status(status);
+  const auto status = kRideSteps.find(step);
+  if (status == kRideSteps.end()) return false;
+  resp->set_lift_status(status->second);
   resp->set_lift_device_id(device->value.GetString(), device->value.GetStringLength());
   resp->set_status_code(lift_system::SUCCESS);
   return true;
@@ -183,9 +153,9 @@ bool WangLongLiftSystem::GetDeviceStatus(const lift_system::GetLiftDeviceStatusR
     resp->set_status_code(lift_system::LACK_LIFT_DOOR_STATUS);
     return false;
   }
-  lift_system::LiftDoorStatus status;
-  if (!DoorStatus(door, &status)) return false;
-  resp->set_lift_door_status(status);
+  const auto status = kDoorStates.find(door);
+  if (status == kDoorStates.end()) return false;
+  resp->set_lift_door_status(status->second);
   resp->set_status_code(lift_system::SUCCESS);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -110,6 +111,10 @@ int64_t NowMilliseconds();
 // Logs a member of the cloud's answer as missing ("Data lack %s") and returns false: a member
 // of another JSON kind than the cloud sends counts as missing.
 bool LackOf(const char* key);
+
+// Creates the client with the account of g_node's parameters and makes it g_node's lift
+// system; the first step of LiftControlSystemInit.
+std::shared_ptr<WangLongLiftSystem> InstallWangLongLiftSystem();
 
 }  // namespace lift_control
 
