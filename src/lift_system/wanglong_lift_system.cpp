@@ -68,51 +68,33 @@ std::string WangLongLiftSystem::FormTail(int path) const {
   return "&token=" + UrlEncode(wl_config_.token());
 }
 
-WangLongLiftSystem::Exchange WangLongLiftSystem::Call(int path, CloudParams params,
-                                                      rapidjson::Document* answer,
+lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams params,
+                                                      const char* encrypt_text,
+                                                      const char* transfer_text,
+                                                      rapidjson::Document* answer, bool check_resp,
                                                       std::string* request_id) {
   if (params.count("requestId") == 0) params["requestId"] = GeneralRandomRequestTag();
   if (params.count("timestamp") == 0) params["timestamp"] = std::to_string(NowMilliseconds());
-  *request_id = params["requestId"];
+  const std::string sent_id = params["requestId"];
 
   HttpRequest request;
   request.data_type = 1;
   request.url = wl_config_.url() + api_paths_.at(path);
   std::string cipher;
   if (!AESEncrypt(GeneralPlaintext(params), wl_config_.app_secret(), &cipher)) {
-    return Exchange::kEncryptFailed;
+    LIFT_CONTROL_LOG_ERROR(kEncryptFailed, encrypt_text);
+    return lift_system::LIFT_NODE_ERROR;
   }
-  const std::string script = "encryptScript=" + UrlEncode(cipher);
-  request.str_data = script + FormTail(path);
+  request.str_data = "encryptScript=" + UrlEncode(cipher) + FormTail(path);
   if (path == kApiDeviceStatus) {
     RCLCPP_INFO(NodeLogger(), "req data = %s", MaskFormToken(request.str_data).c_str());
   }
   HttpResult result;
-  const int attempts = kMaxAttempts;
-  if (!HttpsRequest(request, &result, g_node->curl_timeout_, attempts)) {
-    return Exchange::kTransferFailed;
+  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts)) {
+    LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, transfer_text);
+    return lift_system::LIFT_SYSTEM_ERROR;
   }
-  return ParseResp(result.body, answer) ? Exchange::kOk : Exchange::kBadAnswer;
-}
-
-lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams params,
-                                                      const char* encrypt_text,
-                                                      const char* transfer_text,
-                                                      rapidjson::Document* answer, bool check_resp,
-                                                      std::string* request_id) {
-  std::string sent_id;
-  switch (Call(path, std::move(params), answer, &sent_id)) {
-    case Exchange::kEncryptFailed:
-      LIFT_CONTROL_LOG_ERROR(kEncryptFailed, encrypt_text);
-      return lift_system::LIFT_NODE_ERROR;
-    case Exchange::kTransferFailed:
-      LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, transfer_text);
-      return lift_system::LIFT_SYSTEM_ERROR;
-    case Exchange::kBadAnswer:
-      return lift_system::LIFT_SYSTEM_ERROR;
-    case Exchange::kOk:
-      break;
-  }
+  if (!ParseResp(result.body, answer)) return lift_system::LIFT_SYSTEM_ERROR;
   if (request_id != nullptr) *request_id = sent_id;
   if (check_resp && !CheckResp(*answer, sent_id)) return lift_system::LIFT_SYSTEM_ERROR;
   return lift_system::SUCCESS;

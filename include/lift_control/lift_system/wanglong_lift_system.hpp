@@ -86,18 +86,14 @@ class WangLongLiftSystem : public LiftSystemInterface {
   rclcpp::TimerBase::SharedPtr timer_;
 
  private:
-  // How one exchange with the cloud ended; callers log their own line for the first two.
-  enum class Exchange { kOk, kEncryptFailed, kTransferFailed, kBadAnswer };
-
-  // Adds "requestId" and "timestamp" (unless given), sends params to the path and leaves
-  // the decrypted answer in answer. The request id sent is returned in request_id.
-  Exchange Call(int path, CloudParams params, rapidjson::Document* answer, std::string* request_id);
   // The form body tail: the token for lift calls, the app id for the login.
   std::string FormTail(int path) const;
-  // One cloud call as the operations make it: Call, then CheckResp unless the caller judges
-  // the answer itself. Logs the operation's own line for a failed encryption or transfer and
-  // gives the status the operation answers with: SUCCESS when the answer passed,
-  // LIFT_NODE_ERROR when the request could not be encrypted, else LIFT_SYSTEM_ERROR.
+  // One cloud call: adds "requestId" and "timestamp" (unless given), encrypts params, posts
+  // them to the path, decrypts the answer into answer and, unless the caller judges it
+  // itself, checks it with CheckResp; the request id sent is handed back in request_id. Logs the
+  // operation's own line for a failed encryption or transfer and gives the status the operation
+  // answers with: SUCCESS when the answer passed, LIFT_NODE_ERROR when the request could not be
+  // encrypted, else LIFT_SYSTEM_ERROR.
   lift_system::StatusCode Exchanged(int path, CloudParams params, const char* encrypt_text,
                                     const char* transfer_text, rapidjson::Document* answer,
                                     bool check_resp = true, std::string* request_id = nullptr);
