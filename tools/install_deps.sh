@@ -7,6 +7,7 @@ packages=(
   protobuf-compiler libprotobuf-dev golang-github-grpc-ecosystem-grpc-gateway-dev
   libssl-dev libcurl4-openssl-dev libmariadb-dev rapidjson-dev libyaml-cpp-dev librcutils-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev mariadb-server
+  cyclonedds-dev cyclonedds-tools
 )
 
 missing=()
