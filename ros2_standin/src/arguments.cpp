@@ -8,6 +8,7 @@
 #include "rclcpp/exceptions.hpp"
 #include "rcutils/error_handling.h"
 #include "rcutils/logging.h"
+#include "rcutils/logging_macros.h"
 #include "yaml_params.hpp"
 
 namespace rclcpp {
@@ -48,7 +49,8 @@ void ParseParamRule(const std::string& flag, const std::string& rule, Arguments*
     fail("empty parameter name");
   }
   if (value.empty()) {
-    fail("empty parameter value");
+    // rcl gives up on an empty value without setting an error of its own.
+    fail("error not set");
   }
   try {
     out->parameters.Set(node_key, name, ParseYamlValue(value));
@@ -84,12 +86,18 @@ void ParseLogLevelRule(const std::string& rule, Arguments* out) {
     logger = rule.substr(0, assign);
     level_text = rule.substr(assign + 2);
   }
+  auto fail = [&rule](const std::string& why) {
+    ThrowInvalidRosArgs("Couldn't parse log level: '--log-level " + rule + "'. Error: " + why);
+  };
+  if (assign != std::string::npos && logger.empty()) {
+    fail("Argument has an invalid logger item that name is empty");
+  }
   int level = 0;
   const rcutils_ret_t ret = rcutils_logging_severity_level_from_string(
       level_text.c_str(), rcutils_get_default_allocator(), &level);
-  if (ret != RCUTILS_RET_OK || (assign != std::string::npos && logger.empty())) {
+  if (ret != RCUTILS_RET_OK) {
     rcutils_reset_error();
-    ThrowInvalidRosArgs("Couldn't parse log level rule: '--log-level " + rule + "'.");
+    fail("Argument does not use a valid severity level");
   }
   if (logger.empty()) {
     out->default_log_level = level;
@@ -151,7 +159,9 @@ bool NodeKeyMatches(const std::string& node_key, const std::string& node_fqn) {
   }
 }
 
-Arguments ParseArguments(const std::vector<std::string>& args) {
+namespace {
+
+Arguments ParseRosArguments(const std::vector<std::string>& args) {
   Arguments out;
   std::vector<std::string> unknown;
   bool in_ros_args = false;
@@ -168,16 +178,17 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
       in_ros_args = false;
       continue;
     }
-    auto operand = [&](const char* missing) -> const std::string& {
+    // rcl names most flags as given in this message, the log level flag in words.
+    auto operand = [&](const char* missing, const std::string& flag_name) -> const std::string& {
       if (i + 1 >= args.size()) {
-        ThrowInvalidRosArgs("Couldn't parse trailing " + arg + " flag. " + missing);
+        ThrowInvalidRosArgs("Couldn't parse trailing " + flag_name + " flag. " + missing);
       }
       return args[++i];
     };
     if (arg == "-p" || arg == "--param") {
-      ParseParamRule(arg, operand("No parameter override rule found."), &out);
+      ParseParamRule(arg, operand("No parameter override rule found.", arg), &out);
     } else if (arg == "--params-file") {
-      const std::string& path = operand("No file path provided.");
+      const std::string& path = operand("No file path provided.", arg);
       try {
         LoadParamsFile(path, &out.parameters);
       } catch (const std::runtime_error& e) {
@@ -185,12 +196,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
                             "'. Error: " + e.what());
       }
     } else if (arg == "-r" || arg == "--remap") {
-      ParseRemapRule(arg, operand("No remap rule found."), &out);
+      ParseRemapRule(arg, operand("No remap rule found.", arg), &out);
     } else if (arg == "--log-level") {
-      ParseLogLevelRule(operand("No log level argument found."), &out);
+      ParseLogLevelRule(operand("No log level argument found.", "log level"), &out);
     } else if (arg == "--log-config-file" || arg == "-e" || arg == "--enclave") {
       // Meaningful only with the real middleware and logging back ends; accepted and unused.
-      operand("No argument found.");
+      operand("No argument found.", arg);
     } else if (arg == "--enable-stdout-logs" || arg == "--disable-stdout-logs") {
       out.stdout_logs = arg == "--enable-stdout-logs";
     } else if (arg == "--enable-rosout-logs" || arg == "--disable-rosout-logs" ||
@@ -204,6 +215,20 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     throw exceptions::UnknownROSArgsError(std::move(unknown));
   }
   return out;
+}
+
+}  // namespace
+
+Arguments ParseArguments(const std::vector<std::string>& args, ArgumentsSource source) {
+  try {
+    return ParseRosArguments(args);
+  } catch (const exceptions::RCLInvalidROSArgsError&) {
+    if (source == ArgumentsSource::kCommandLine) {
+      // rcl_init says so before rclcpp throws; a node's own arguments fail silently.
+      RCUTILS_LOG_ERROR_NAMED("rcl", "Failed to parse global arguments");
+    }
+    throw;
+  }
 }
 
 }  // namespace detail

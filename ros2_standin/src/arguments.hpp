@@ -53,9 +53,16 @@ struct Arguments {
   bool stdout_logs = true;
 };
 
+enum class ArgumentsSource {
+  kCommandLine,  // rclcpp::init's, the global arguments
+  kNode,         // NodeOptions::arguments
+};
+
 // Only what follows --ros-args (up to "--") is read. A malformed rule or an unreadable parameters
-// file throws RCLInvalidROSArgsError, anything unrecognised UnknownROSArgsError.
-Arguments ParseArguments(const std::vector<std::string>& args);
+// file throws RCLInvalidROSArgsError (logged on logger "rcl" for the command line), anything
+// unrecognised UnknownROSArgsError.
+Arguments ParseArguments(const std::vector<std::string>& args,
+                         ArgumentsSource source = ArgumentsSource::kCommandLine);
 
 }  // namespace detail
 }  // namespace rclcpp

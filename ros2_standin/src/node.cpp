@@ -120,7 +120,8 @@ Node::Node(const std::string& node_name, const std::string& namespace_in,
                                "or rcl_shutdown() was called.",
                                "failed to initialize rcl node");
   }
-  const detail::Arguments local = detail::ParseArguments(options.arguments());
+  const detail::Arguments local =
+      detail::ParseArguments(options.arguments(), detail::ArgumentsSource::kNode);
   const auto global = options.use_global_arguments()
                           ? detail::GetInternals(*context_).GlobalArguments()
                           : std::shared_ptr<const detail::Arguments>();
@@ -165,7 +166,17 @@ Node::Node(const std::string& node_name, const std::string& namespace_in,
     overrides_[parameter.get_name()] = parameter.get_parameter_value();
   }
 
-  // Every rclcpp node has it, from its time source.
+  // Every rclcpp node publishes parameter events; the QoS of that publisher is open to overrides
+  // through read-only parameters holding rmw_qos_profile_parameter_events (keep last 1000,
+  // reliable, volatile), declared in this order when the publisher is made.
+  const std::string qos_prefix = "qos_overrides./parameter_events.publisher.";
+  rcl_interfaces::msg::ParameterDescriptor read_only;
+  read_only.read_only = true;
+  declare_parameter(qos_prefix + "depth", rclcpp::ParameterValue(int64_t{1000}), read_only);
+  declare_parameter(qos_prefix + "durability", rclcpp::ParameterValue("volatile"), read_only);
+  declare_parameter(qos_prefix + "history", rclcpp::ParameterValue("keep_last"), read_only);
+  declare_parameter(qos_prefix + "reliability", rclcpp::ParameterValue("reliable"), read_only);
+  // And from its time source.
   declare_parameter("use_sim_time", rclcpp::ParameterValue(false));
 }
 

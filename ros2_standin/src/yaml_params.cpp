@@ -1,6 +1,7 @@
 // Copyright 2026 lift_control authors
 #include "yaml_params.hpp"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cerrno>
@@ -163,6 +164,53 @@ void WalkNodes(const YAML::Node& map, const std::string& path, const std::string
   }
 }
 
+// rcl reads a parameters file as a stream of events and reports a syntax error at the line of
+// the last event it got before it, which is not where yaml-cpp's exception points.
+class LastEventLine : public YAML::EventHandler {
+ public:
+  int line() const { return line_; }
+
+  void OnDocumentStart(const YAML::Mark& mark) override { Note(mark); }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t) override { Note(mark); }
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override { Note(mark); }
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                const std::string&) override {
+    Note(mark);
+  }
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                       YAML::EmitterStyle::value) override {
+    Note(mark);
+  }
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                  YAML::EmitterStyle::value) override {
+    Note(mark);
+  }
+  void OnMapEnd() override {}
+
+ private:
+  void Note(const YAML::Mark& mark) {
+    if (mark.line >= 0) {
+      line_ = mark.line + 1;
+    }
+  }
+
+  int line_ = 1;  // the stream's start
+};
+
+std::string SyntaxError(const std::string& source) {
+  std::istringstream stream(source);
+  YAML::Parser parser(stream);
+  LastEventLine events;
+  try {
+    while (parser.HandleNextDocument(events)) {
+    }
+  } catch (const YAML::Exception&) {
+  }
+  return "Error parsing a event near line " + std::to_string(events.line());
+}
+
 }  // namespace
 
 rclcpp::ParameterValue TypeScalar(const std::string& text, bool quoted) {
@@ -213,7 +261,7 @@ rclcpp::ParameterValue ParseYamlValue(const std::string& text) {
 void LoadParamsFile(const std::string& path, ParameterOverrideTable* table) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    throw std::runtime_error("Error opening YAML file, file path: " + path);
+    throw std::runtime_error("Error opening YAML file");
   }
   std::ostringstream content;
   content << file.rdbuf();
@@ -221,8 +269,8 @@ void LoadParamsFile(const std::string& path, ParameterOverrideTable* table) {
   YAML::Node root;
   try {
     root = YAML::Load(source);
-  } catch (const YAML::Exception& e) {
-    throw std::runtime_error(e.what());
+  } catch (const YAML::Exception&) {
+    throw std::runtime_error(SyntaxError(source));
   }
   if (root.IsNull()) {
     return;

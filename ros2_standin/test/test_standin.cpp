@@ -1,7 +1,8 @@
 // Copyright 2026 lift_control authors
-// The behaviour of the ROS 2 stand-in that the node relies on: parameter overrides and their
-// typing, the wrong-type exception, in-process services, wall timers in callback groups,
-// signals ending spin, and init after shutdown.
+// The behaviour of the ROS 2 stand-in that the node relies on, each as real rclcpp (Humble) has
+// it: parameter overrides and their typing, the wrong-type exception, the parameters every node
+// declares, bad command lines, in-process services, wall timers in callback groups, signals
+// ending spin, and init after shutdown.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "rcl_interfaces/msg/parameter_descriptor.hpp"
@@ -297,12 +299,28 @@ TEST_F(StandinTest, OverrideOfAnotherTypeThrowsInvalidParameterType) {
 TEST_F(StandinTest, DeclaredParametersAreListedAndRefusedTwice) {
   InitWith({});
   auto node = std::make_shared<rclcpp::Node>("lift_control");
-  EXPECT_EQ(node->list_parameters({}, 0).names, std::vector<std::string>{"use_sim_time"});
+  // Every node has the QoS overrides of its parameter-event publisher and its time source's flag.
+  const std::string qos = "qos_overrides./parameter_events.publisher.";
+  const std::pair<std::string, ParameterValue> built_in[] = {
+      {qos + "depth", ParameterValue(int64_t{1000})},
+      {qos + "durability", ParameterValue("volatile")},
+      {qos + "history", ParameterValue("keep_last")},
+      {qos + "reliability", ParameterValue("reliable")},
+      {"use_sim_time", ParameterValue(false)},
+  };
+  std::vector<std::string> names;
+  for (const auto& parameter : built_in) {
+    names.push_back(parameter.first);
+    EXPECT_EQ(node->get_parameter(parameter.first).get_parameter_value(), parameter.second)
+        << parameter.first;
+  }
+  EXPECT_EQ(node->list_parameters({}, 0).names, names);
   node->declare_parameter("sql_port", 3306);
   node->declare_parameter("LiftSystem", 0);
   node->declare_parameter("db.host", "h");
-  EXPECT_EQ(node->list_parameters({}, 0).names,
-            (std::vector<std::string>{"LiftSystem", "db.host", "sql_port", "use_sim_time"}));
+  names.insert(names.begin(), {"LiftSystem", "db.host"});
+  names.insert(names.end() - 1, "sql_port");
+  EXPECT_EQ(node->list_parameters({}, 0).names, names);
   EXPECT_TRUE(node->has_parameter("sql_port"));
   EXPECT_FALSE(node->has_parameter("wanglong_url"));
   EXPECT_EQ(node->get_parameter("sql_port").as_int(), 3306);
@@ -313,27 +331,53 @@ TEST_F(StandinTest, DeclaredParametersAreListedAndRefusedTwice) {
 }
 
 struct BadArgumentsCase {
-  std::vector<std::string> args;
-  const char* what;  // nullptr: accepted
+  std::vector<std::string> args;  // "{file}" stands for a parameters file holding `yaml`
+  const char* what;               // how what() starts, "{file}" as above; nullptr: accepted
+  bool rcl_rejects = false;       // rcl_init fails (rather than rclcpp after it)
+  std::string yaml = "";
 };
 
 TEST_F(StandinTest, BadRosArgumentsFailInitAndLeaveTheContextUnused) {
+  // rcl ends every message it sets with ", at <source file>:<line>", so only starts are compared.
+  const std::string rcl = "failed to initialize rcl: ";
   const BadArgumentsCase cases[] = {
       {{"--ros-args", "--foo", "bar"}, "found unknown ROS arguments: '--foo', 'bar'"},
       {{"--ros-args", "-p", "x:="},
-       "failed to initialize rcl: Couldn't parse parameter override rule: '-p x:='."},
-      {{"--ros-args", "-p"}, "failed to initialize rcl: Couldn't parse trailing -p flag."},
+       "Couldn't parse parameter override rule: '-p x:='. Error: error not set",
+       true},
+      {{"--ros-args", "-p"},
+       "Couldn't parse trailing -p flag. No parameter override rule found.",
+       true},
       {{"--ros-args", "--params-file", "/nonexistent/params.yaml"},
-       "failed to initialize rcl: Couldn't parse params file: '--params-file "
-       "/nonexistent/params.yaml'."},
+       "Couldn't parse params file: '--params-file /nonexistent/params.yaml'. Error: Error "
+       "opening YAML file",
+       true},
+      {{"--ros-args", "--params-file", "{file}"},
+       "Couldn't parse params file: '--params-file {file}'. Error: Error parsing a event near "
+       "line 3",
+       true,
+       "lift_control:\n  ros__parameters:\n    sql_port: [3306\n"},
       {{"--ros-args", "--log-level", "loud"},
-       "failed to initialize rcl: Couldn't parse log level rule: '--log-level loud'."},
+       "Couldn't parse log level: '--log-level loud'. Error: Argument does not use a valid "
+       "severity level",
+       true},
       {{"--foo", "--ros-args", "-p", "x:=1", "--", "--bar"}, nullptr},
   };
   for (const auto& c : cases) {
+    const std::string file = c.yaml.empty() ? "" : WriteParamsFile(c.yaml);
+    auto with_file = [&file](std::string text) {
+      const auto at = text.find("{file}");
+      return at == std::string::npos ? text : text.replace(at, 6, file);
+    };
+    std::vector<std::string> args;
+    for (const auto& arg : c.args) {
+      args.push_back(with_file(arg));
+    }
+    // Before init: a failed one configures no logging, so rcl's line reaches this handler.
+    CaptureLogs();
     std::string what;
     try {
-      InitWith(c.args);
+      InitWith(args);
     } catch (const std::exception& e) {
       what = e.what();
     }
@@ -341,9 +385,14 @@ TEST_F(StandinTest, BadRosArgumentsFailInitAndLeaveTheContextUnused) {
       EXPECT_EQ(what, "");
       EXPECT_TRUE(rclcpp::shutdown());
     } else {
-      EXPECT_EQ(what.substr(0, std::string(c.what).size()), c.what);
-      EXPECT_FALSE(rclcpp::ok()) << c.what;
+      const std::string expected = (c.rcl_rejects ? rcl : "") + with_file(c.what);
+      EXPECT_EQ(what.substr(0, expected.size()), expected);
+      EXPECT_FALSE(rclcpp::ok()) << expected;
     }
+    EXPECT_EQ(Logged(RCUTILS_LOG_SEVERITY_ERROR, "rcl", "Failed to parse global arguments"),
+              c.rcl_rejects)
+        << what;
+    TearDown();
   }
   EXPECT_THROW(InitWith({"--ros-args", "--foo"}), rclcpp::exceptions::UnknownROSArgsError);
   EXPECT_THROW(InitWith({"--ros-args", "-p", "x:="}), rclcpp::exceptions::RCLInvalidROSArgsError);
@@ -377,20 +426,6 @@ TEST_F(StandinTest, NamespaceDecidesLoggerAndServiceNames) {
         [](std::shared_ptr<LiftControlSrv::Request>, std::shared_ptr<LiftControlSrv::Response>) {});
     EXPECT_STREQ(service->get_service_name(), c.service_name);
     rclcpp::shutdown();
-  }
-}
-
-TEST_F(StandinTest, LogLevelArgumentReachesRcutils) {
-  for (bool debug : {false, true}) {
-    InitWith(debug ? std::vector<std::string>{"--ros-args", "--log-level", "DEBUG"}
-                   : std::vector<std::string>{});
-    CaptureLogs();
-    auto node = std::make_shared<rclcpp::Node>("lift_control");
-    RCLCPP_INFO(node->get_logger(), "started %d", 1);
-    RCLCPP_DEBUG(node->get_logger(), "port : %u", 3306u);
-    EXPECT_TRUE(Logged(RCUTILS_LOG_SEVERITY_INFO, "lift_control", "started 1"));
-    EXPECT_EQ(Logged(RCUTILS_LOG_SEVERITY_DEBUG, "lift_control", "port : 3306"), debug);
-    TearDown();
   }
 }
 

@@ -1,0 +1,63 @@
+# Test registration for every folder that has tests (test/, ros2_standin/test/): include this
+# module in each of them, since the test framework's targets are found per folder.
+#
+# lift_control_add_test(<name> SOURCES <files...> [LIBS <targets...>] [FIXTURES <names...>])
+# One test program per area. Standalone, its cases are registered with CTest one by one; inside
+# a ROS 2 workspace the program is one ament test. A fixture <f> hands its tests environment
+# variables through the list LIFT_CONTROL_FIXTURE_<f>_ENVIRONMENT (possibly empty), which must be
+# defined before the first test that names the fixture.
+include_guard(DIRECTORY)
+
+if(rclcpp_FOUND)
+  find_package(ament_cmake_gmock REQUIRED)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# Real rcl writes a log file per init into ~/.ros/log unless ROS_LOG_DIR names another folder.
+set(LIFT_CONTROL_TEST_ROS_LOG_DIR ${CMAKE_BINARY_DIR}/test_ros_log)
+file(MAKE_DIRECTORY ${LIFT_CONTROL_TEST_ROS_LOG_DIR})
+
+function(lift_control_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  set(environment ROS_LOG_DIR=${LIFT_CONTROL_TEST_ROS_LOG_DIR})
+  foreach(fixture IN LISTS ARG_FIXTURES)
+    if(NOT DEFINED LIFT_CONTROL_FIXTURE_${fixture}_ENVIRONMENT)
+      message(FATAL_ERROR "${name}: register tests of the ${fixture} fixture after its definition")
+    endif()
+    list(APPEND environment ${LIFT_CONTROL_FIXTURE_${fixture}_ENVIRONMENT})
+  endforeach()
+  if(rclcpp_FOUND)
+    # ament_add_gmock links gmock and its main, which bring gtest along; it links with the
+    # plain signature, so the libraries below do too.
+    ament_add_gmock(${name} ${ARG_SOURCES} TIMEOUT 300 ENV ${environment})
+    target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} ${ARG_LIBS})
+    if(ARG_FIXTURES)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The discovered tests exist only when CTest runs, and a list does not survive the
+  # PROPERTIES of gtest_discover_tests, so a file included after the discovered tests gives
+  # them their environment and fixtures.
+  set(properties "    ENVIRONMENT [==[${environment}]==]\n")
+  if(ARG_FIXTURES)
+    string(APPEND properties "    FIXTURES_REQUIRED [==[${ARG_FIXTURES}]==]\n")
+  endif()
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES\n"
+    "${properties}"
+    "  )\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+endfunction()
