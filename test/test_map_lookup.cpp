@@ -124,6 +124,15 @@ TEST_F(MapLookupTest, UuidIsLookedUpLowerCasedAndNeverAsSql) {
   int floor = 0;
   EXPECT_TRUE(g_node->GetMapFloor(upper, floor));
   EXPECT_EQ(floor, 2);
+  // uuids compare byte for byte: a row stored in capitals is no lower-cased uuid's row.
+  Insert(Map("DEF"), "[]", "3F");
+  for (const std::string& asked : {Map("DEF"), Map("def")}) {
+    LogCapture log;
+    floor = 0;
+    EXPECT_FALSE(g_node->GetMapFloor(asked, floor)) << asked;
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"ErrorCode: 101200008, Get map " + asked +
+                                                     " lift info failed"});
+  }
 
   for (const std::string& hostile : {std::string("\" or \"1\"=\"1"), std::string("x' or '1'='1"),
                                      std::string("\"; delete from work_map; -- ")}) {
