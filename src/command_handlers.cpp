@@ -33,10 +33,11 @@ bool Handle(const char* handler, const SrvRequest& request, const SrvResponse& r
   return Answer(resp, response, work(req, &resp));
 }
 
+// The app secret is write-only: any caller of the service may read these answers, and an
+// update with an empty secret keeps the one in force, so a read-modify-write keeps it too.
 void FillConfig(const WangLongParams& params, lift_system::LiftSystemConfig* config) {
   config->set_wl_robot_id(params.robot_id);
   config->set_wl_project_id(params.project_id);
-  config->set_wl_app_secret(params.app_secret);
   config->set_wl_url(params.url);
   config->set_wl_appid(params.appid);
   config->set_wl_appcode(params.appcode);

@@ -12,6 +12,11 @@ namespace {
 // itself, with its reported length.
 constexpr unsigned long kStringBufferSize = 65536;
 
+// Seconds the connection waits to connect, and for each read or write of the server.
+const unsigned int kConnectTimeoutS = 5;
+const unsigned int kReadTimeoutS = 10;
+const unsigned int kWriteTimeoutS = 10;
+
 // Result columns, in StationData field order.
 constexpr unsigned int kIdColumn = 0;
 constexpr unsigned int kResolutionColumn = 2;
@@ -60,6 +65,11 @@ bool SqlClient::SqlConnect(const char* host, const char* user, const char* passw
     my_bool reconnect = 1;
     mysql_options(connection_, MYSQL_OPT_RECONNECT, &reconnect);
     mysql_options(connection_, MYSQL_SET_CHARSET_NAME, "utf8");
+    // A server that accepts and then never answers must cost bounded time, or start-up and
+    // the executor would wait on it for good.
+    mysql_options(connection_, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutS);
+    mysql_options(connection_, MYSQL_OPT_READ_TIMEOUT, &kReadTimeoutS);
+    mysql_options(connection_, MYSQL_OPT_WRITE_TIMEOUT, &kWriteTimeoutS);
     if (mysql_real_connect(connection_, host, user, password, database, port, nullptr, 0) !=
         nullptr) {
       return true;

@@ -145,11 +145,12 @@ FakeCloud::FakeCloud(std::string app_secret, Transport transport)
   if (transport_ == Transport::kHttp) {
     server_ = std::make_unique<httplib::Server>();
   } else {
-    const bool trusted = transport_ == Transport::kHttps;
-    const std::string cert = Environment(trusted ? "LIFT_CONTROL_TEST_TLS_CERT"
-                                                 : "LIFT_CONTROL_TEST_TLS_UNTRUSTED_CERT");
-    const std::string key =
-        Environment(trusted ? "LIFT_CONTROL_TEST_TLS_KEY" : "LIFT_CONTROL_TEST_TLS_UNTRUSTED_KEY");
+    const char* pair = transport_ == Transport::kHttps ? "LIFT_CONTROL_TEST_TLS_"
+                       : transport_ == Transport::kHttpsUntrusted
+                           ? "LIFT_CONTROL_TEST_TLS_UNTRUSTED_"
+                           : "LIFT_CONTROL_TEST_TLS_WRONG_HOST_";
+    const std::string cert = Environment((std::string(pair) + "CERT").c_str());
+    const std::string key = Environment((std::string(pair) + "KEY").c_str());
     if (cert.empty() || key.empty()) {
       ADD_FAILURE() << "FakeCloud: no test certificate in the environment; HTTPS tests need "
                        "the test_ca fixture";

@@ -49,8 +49,9 @@ struct CloudReply {
 
 class FakeCloud {
  public:
-  // kHttpsUntrusted serves a self-signed certificate that no installed CA vouches for.
-  enum class Transport { kHttp, kHttps, kHttpsUntrusted };
+  // kHttpsUntrusted serves a self-signed certificate that no installed CA vouches for;
+  // kHttpsWrongHost one the test CA signs for another host name than 127.0.0.1.
+  enum class Transport { kHttp, kHttps, kHttpsUntrusted, kHttpsWrongHost };
 
   // Listens on 127.0.0.1 at a free port until destroyed. app_secret is the 16-byte AES key
   // of the envelope. HTTPS takes its certificate and key from the test_ca fixture's

@@ -232,7 +232,9 @@ TEST_F(CommandHandlersTest, ConfigUpdateAnswersWithTheConfigurationBeforeIt) {
     lift_system::LiftSystemConfig before;
     ASSERT_TRUE(before.ParseFromString(response.data));
     EXPECT_EQ(before.wl_url(), "https://lift.test");
-    EXPECT_EQ(before.wl_app_secret(), "0123456789ABCDEF");
+    // The secret is never read back: any caller of the service sees these answers.
+    EXPECT_EQ(before.wl_app_secret(), "");
+    EXPECT_EQ(node_->wanglong_params_.app_secret, "0123456789ABCDEF");
     EXPECT_EQ(before.wl_project_id(), "24132546");
     EXPECT_EQ(before.wl_robot_id(), "727746337982");
   }
@@ -249,6 +251,8 @@ TEST_F(CommandHandlersTest, SystemIdReportsTheParameterAndAccount) {
   EXPECT_EQ(resp.id(), lift_system::WANGLONG);
   EXPECT_EQ(resp.config().wl_appcode(), "AB12C3D");
   EXPECT_EQ(resp.config().wl_url(), "https://lift.test");
+  EXPECT_EQ(resp.config().wl_app_secret(), "");
+  EXPECT_EQ(resp.config().wl_robot_id(), "727746337982");
 }
 
 }  // namespace

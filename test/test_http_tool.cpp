@@ -185,7 +185,7 @@ TEST_F(HttpToolTest, LargeBodyArrivesWholeOverBothTransports) {
   }
 }
 
-TEST_F(HttpToolTest, HttpsNeedsACertificateFromTheTrustStore) {
+TEST_F(HttpToolTest, HttpsNeedsACertificateFromTheTrustStoreForTheHostCalled) {
   {
     FakeCloud cloud(kSecret, FakeCloud::Transport::kHttps);
     ASSERT_EQ(cloud.url().rfind("https://", 0), 0u) << cloud.url();
@@ -194,16 +194,28 @@ TEST_F(HttpToolTest, HttpsNeedsACertificateFromTheTrustStore) {
     EXPECT_EQ(exchange.result.status_code, 200);
     EXPECT_EQ(cloud.requests().size(), 1u);
   }
-  log_->Clear();
-  FakeCloud untrusted(kSecret, FakeCloud::Transport::kHttpsUntrusted);
-  const Exchange exchange = Send(untrusted.url() + "/api/cloud/base/developerLogin");
-  EXPECT_FALSE(exchange.ok);
-  EXPECT_EQ(exchange.result.status_code, kUntouchedStatus);
-  EXPECT_TRUE(untrusted.requests().empty());
-  EXPECT_EQ(
-      Lines("curl_easy_perform() failed: %s"),
-      std::vector<std::string>(
-          3, "curl_easy_perform() failed: SSL peer certificate or SSH remote key was not OK"));
+  struct Case {
+    const char* name;
+    FakeCloud::Transport transport;
+  };
+  const std::vector<Case> cases = {
+      {"self-signed", FakeCloud::Transport::kHttpsUntrusted},
+      {"signed by the trusted CA for another host", FakeCloud::Transport::kHttpsWrongHost},
+  };
+  for (const Case& c : cases) {
+    log_->Clear();
+    FakeCloud cloud(kSecret, c.transport);
+    ASSERT_EQ(cloud.url().rfind("https://127.0.0.1:", 0), 0u) << cloud.url();
+    const Exchange exchange = Send(cloud.url() + "/api/cloud/base/developerLogin");
+    EXPECT_FALSE(exchange.ok) << c.name;
+    EXPECT_EQ(exchange.result.status_code, kUntouchedStatus) << c.name;
+    EXPECT_TRUE(cloud.requests().empty()) << c.name;
+    EXPECT_EQ(
+        Lines("curl_easy_perform() failed: %s"),
+        std::vector<std::string>(
+            3, "curl_easy_perform() failed: SSL peer certificate or SSH remote key was not OK"))
+        << c.name;
+  }
 }
 
 TEST_F(HttpToolTest, FormBodyGoesOutAsSentAndTheCloudUnwrapsIt) {
@@ -302,8 +314,9 @@ TEST_F(HttpToolTest, TokenIsMaskedInTheRequestLine) {
   };
   const std::vector<Case> cases = {
       {"encryptScript=abc&token=0123456789", "encryptScript=abc&token=0123****"},
-      {"encryptScript=abc&token=ab", "encryptScript=abc&token=ab****"},
-      {"encryptScript=abc&token=", "encryptScript=abc&token=****"},
+      {"encryptScript=xyz&token=ab", "encryptScript=xyz&token=ab****"},
+      {"encryptScript=abc&token=", "encryptScript=abc&token="},
+      {"encryptScript=abc&token=a%2Bb%2Fcdef", "encryptScript=abc&token=a+b/****"},
       {"encryptScript=a%2Bb&token=0123456789&more=1", "encryptScript=a%2Bb&token=0123****&more=1"},
       {"encryptScript=abc&encryptType=0&appId=app-1",
        "encryptScript=abc&encryptType=0&appId=app-1"},
@@ -318,8 +331,15 @@ TEST_F(HttpToolTest, TokenIsMaskedInTheRequestLine) {
               std::vector<std::string>{"HttpRequest url : " + cloud.url() +
                                        "/x, data_type : 1, str_data : " + c.logged});
   }
+  // An error page that echoes the request shows the token only masked as well.
+  cloud.SetHandler([](const CloudRequest& r) {
+    return CloudReply{400, "<html>bad request: " + r.body + " (" + r.form.at("token") + ")</html>"};
+  });
   log_->Clear();
-  ASSERT_TRUE(Send(cloud.url() + "/x", "encryptScript=abc&token=0123456789").ok);
+  ASSERT_TRUE(Send(cloud.url() + "/x", "encryptScript=abc&token=0123456789%2B").ok);
+  EXPECT_EQ(Lines("curl_easy_perform() response data : %s"),
+            std::vector<std::string>{"curl_easy_perform() response data : <html>bad request: "
+                                     "encryptScript=abc&token=0123**** (0123****)</html>"});
   for (const node_test::LogLine& line : log_->lines()) {
     EXPECT_EQ(line.text.find("0123456789"), std::string::npos) << line.text;
   }

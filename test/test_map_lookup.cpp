@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "mariadb_server.hpp"
 #include "node_test_support.hpp"
+#include "silent_server.hpp"
 
 namespace {
 
@@ -124,6 +126,15 @@ TEST_F(MapLookupTest, UuidIsLookedUpLowerCasedAndNeverAsSql) {
   int floor = 0;
   EXPECT_TRUE(g_node->GetMapFloor(upper, floor));
   EXPECT_EQ(floor, 2);
+  // uuids compare byte for byte: a row stored in capitals is no lower-cased uuid's row.
+  Insert(Map("DEF"), "[]", "3F");
+  for (const std::string& asked : {Map("DEF"), Map("def")}) {
+    LogCapture log;
+    floor = 0;
+    EXPECT_FALSE(g_node->GetMapFloor(asked, floor)) << asked;
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"ErrorCode: 101200008, Get map " + asked +
+                                                     " lift info failed"});
+  }
 
   for (const std::string& hostile : {std::string("\" or \"1\"=\"1"), std::string("x' or '1'='1"),
                                      std::string("\"; delete from work_map; -- ")}) {
@@ -396,6 +407,28 @@ TEST(MapLookupConnection, DeadServerCostsThreePings) {
   int floor = 0;
   EXPECT_FALSE(node->GetMapFloor("any", floor));
   EXPECT_FALSE(node->sql_connected_);
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "ErrorCode: 101200001, Reconnect sql failed",
+                              "ErrorCode: 101200014, disconnect from sql, last retry times : 2",
+                              "ErrorCode: 101200014, disconnect from sql, last retry times : 1",
+                              "ErrorCode: 101200014, disconnect from sql, last retry times : 0"}));
+  g_node.reset();
+}
+
+// A server that accepts and never answers: the lookup fails with the lines of a dead server
+// after the connect time-out, instead of holding the executor for good.
+TEST(MapLookupConnection, AServerThatNeverAnswersFailsTheLookupInBoundedTime) {
+  lift_control::test::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  MariaDbSettings settings;
+  ASSERT_TRUE(lift_control::test::SharedServerSettings(&settings));
+  settings.port = silent.port();
+  auto node = node_test::MakeNode(NodeArgs(settings));
+  LogCapture log;
+  int floor = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(node->GetMapFloor("any", floor));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
                               "ErrorCode: 101200001, Reconnect sql failed",
                               "ErrorCode: 101200014, disconnect from sql, last retry times : 2",

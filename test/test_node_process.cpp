@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "silent_server.hpp"
+
 namespace {
 
 class NodeProcess {
@@ -98,6 +100,27 @@ TEST(NodeProcess, ServesUntilSigintThenExitsZero) {
   const int status = node.Wait(std::chrono::seconds(20));
   ASSERT_TRUE(WIFEXITED(status)) << node.Output();
   EXPECT_EQ(WEXITSTATUS(status), 0) << node.Output();
+}
+
+// Start-up waits on a database that accepts and never answers only as long as the connect
+// time-out; a SIGTERM meanwhile ends the node once the connect gives up.
+TEST(NodeProcess, SigtermWhileTheDatabaseHangsEndsStartUpWithinTheTimeOut) {
+  lift_control::test::SilentServer database;
+  ASSERT_NE(database.port(), 0);
+  const auto start = std::chrono::steady_clock::now();
+  NodeProcess node({"--ros-args", "-p", "LiftSystem:=1", "-p",
+                    "sql_port:=" + std::to_string(database.port()), "-p",
+                    "wanglong_url:=http://127.0.0.1:1", "-p", "curl_timeout:=1"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(node.Running()) << node.Output();
+  node.Signal(SIGTERM);
+  const int status = node.Wait(std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_TRUE(WIFEXITED(status)) << node.Output();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << node.Output();
+  const std::string output = node.Output();
+  EXPECT_NE(output.find("ErrorCode: 101200001, Connect sql failed"), std::string::npos) << output;
+  EXPECT_NE(output.find("connect mysql failed"), std::string::npos) << output;
 }
 
 TEST(NodeProcess, WrongParameterTypeStopsStartUp) {

@@ -1,13 +1,19 @@
 // Copyright 2026 lift_control authors
 // SqlClient against a real MariaDB server (CTest fixture "mariadb").
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lift_control/sql_client.hpp"
 #include "mariadb_server.hpp"
+#include "silent_server.hpp"
 
 namespace lift_control {
 namespace {
@@ -257,6 +263,56 @@ TEST(SqlClientConnection, FailedConnectKeepsTheLibrarysErrorText) {
     EXPECT_FALSE(client.Ping()) << c.name;
     EXPECT_TRUE(client.Query(kMapStatement, {"x"}).empty()) << c.name;
   }
+}
+
+// A server that accepts and never answers costs the connect time-out, not the process.
+TEST(SqlClientConnection, AServerThatNeverAnswersFailsTheConnectInBoundedTime) {
+  test::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  MariaDbSettings settings;
+  ASSERT_TRUE(test::SharedServerSettings(&settings));
+  settings.port = silent.port();
+  SqlClient client;
+  ::testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
+  const bool connected = Connect(&client, settings);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(connected);
+  EXPECT_FALSE(client.last_error().empty());
+  EXPECT_EQ(output, client.last_error() + "\n");
+  EXPECT_LT(took, std::chrono::seconds(8));
+  EXPECT_FALSE(client.Ping());
+}
+
+// Once connected, a server that stops answering costs the read time-out of the statement.
+TEST(SqlClientConnection, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
+  test::PrivateMariaDb server("sql_client_hang");
+  ASSERT_TRUE(server.Start());
+  SqlClient client;
+  ASSERT_TRUE(Connect(&client, server.settings())) << client.last_error();
+  {
+    test::SqlSession session;
+    ASSERT_TRUE(session.Connect(server.settings()));
+    ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
+  }
+  ASSERT_EQ(client.Query(kMapStatement, {"x"}).size(), 1u);
+  const char* base = std::getenv("LIFT_CONTROL_TEST_MARIADB_PRIVATE_DIR");
+  ASSERT_NE(base, nullptr);
+  pid_t pid = 0;
+  std::ifstream(std::string(base) + "/sql_client_hang/mysqld.pid") >> pid;
+  ASSERT_GT(pid, 0);
+
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<StationData> rows = client.Query(kMapStatement, {"x"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+
+  EXPECT_TRUE(rows.empty());
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_TRUE(client.Ping()) << "the server answers again";
 }
 
 TEST(SqlClientConnection, PingWithoutConnectionIsFalse) {

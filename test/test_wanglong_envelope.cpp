@@ -3,6 +3,7 @@
 // the checks of an answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,32 +110,34 @@ TEST_F(EnvelopeTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
   for (const auto& [text, encoded] : cases) EXPECT_EQ(WangLongLiftSystem::UrlEncode(text), encoded);
 }
 
-TEST_F(EnvelopeTest, MalformedPayloadsDoNotDecrypt) {
-  auto block_ending_in = [](unsigned char last) {
-    std::string cipher;
-    std::string plain(15, 'x');
-    plain.push_back(static_cast<char>(last));
-    // Encrypt 16 bytes, then drop the padding block the encryption added.
-    EXPECT_TRUE(WangLongLiftSystem::AESEncrypt(plain, kSecret, &cipher));
-    std::string bytes;
-    EXPECT_TRUE(WangLongLiftSystem::Base64Decode(cipher, &bytes));
-    bytes.resize(16);
-    std::string reencoded;
-    // 16 bytes of cipher text re-encoded by hand through the encoder of a known length.
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-      const size_t n = std::min<size_t>(3, bytes.size() - i);
-      unsigned v = 0;
-      for (size_t j = 0; j < 3; ++j) {
-        v = (v << 8) | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0);
-      }
-      for (size_t j = 0; j < 4; ++j) {
-        reencoded.push_back(j <= n ? kAlphabet[(v >> (18 - 6 * j)) & 63] : '=');
-      }
+// Base64 of cipher text whose plaintext is `length` bytes (a whole number of blocks) ending in
+// the byte `last`, with no padding block after it.
+std::string PayloadEndingIn(size_t length, unsigned char last) {
+  std::string plain(length - 1, 'x');
+  plain.push_back(static_cast<char>(last));
+  std::string cipher;
+  // The encryption adds a whole block of padding; the bytes before it are the payload.
+  EXPECT_TRUE(WangLongLiftSystem::AESEncrypt(plain, kSecret, &cipher));
+  std::string bytes;
+  EXPECT_TRUE(WangLongLiftSystem::Base64Decode(cipher, &bytes));
+  bytes.resize(length);
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    unsigned v = 0;
+    for (size_t j = 0; j < 3; ++j) {
+      v = (v << 8) | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0);
     }
-    return reencoded;
-  };
+    for (size_t j = 0; j < 4; ++j) {
+      encoded.push_back(j <= n ? kAlphabet[(v >> (18 - 6 * j)) & 63] : '=');
+    }
+  }
+  return encoded;
+}
+
+TEST_F(EnvelopeTest, MalformedPayloadsDoNotDecrypt) {
   struct Case {
     const char* name;
     std::string base64;
@@ -144,14 +147,29 @@ TEST_F(EnvelopeTest, MalformedPayloadsDoNotDecrypt) {
       {"empty", "", false},
       {"not whole blocks", "AAAAAAAAAAA=", false},
       {"outside the alphabet", "!!!!AAAAAAAAAAAAAAAAAAAA", false},
-      {"last byte 200", block_ending_in(200), false},
-      {"last byte 17 cuts past nothing left", block_ending_in(17), false},
-      {"last byte 16 cuts the whole block", block_ending_in(16), true},
-      {"last byte 0 cuts nothing", block_ending_in(0), true},
+      {"last byte 200", PayloadEndingIn(16, 200), false},
+      {"last byte 17 cuts past nothing left", PayloadEndingIn(16, 17), false},
+      {"last byte 16 cuts the whole block", PayloadEndingIn(16, 16), true},
+      {"last byte 0 cuts nothing", PayloadEndingIn(16, 0), true},
+      // Long enough that only the pad byte's own limit refuses them.
+      {"256 bytes, last byte 200", PayloadEndingIn(256, 200), false},
+      {"256 bytes, last byte 128", PayloadEndingIn(256, 128), false},
+      {"256 bytes, last byte 127", PayloadEndingIn(256, 127), true},
   };
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(WangLongLiftSystem::AESDecrypt(c.base64, kSecret, &out), c.decrypts) << c.name;
+  }
+  for (const unsigned char last : {200, 128}) {
+    LogCapture log;
+    rapidjson::Document answer;
+    EXPECT_FALSE(
+        system_.ParseResp("{\"encryptScript\":\"" + PayloadEndingIn(256, last) + "\"}", &answer))
+        << int{last};
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{
+                  "ErrorCode: 101200003, WangLongLiftSystem::ParseResp AESDecrypt failed"})
+        << int{last};
   }
 }
 
@@ -200,20 +218,44 @@ TEST_F(EnvelopeTest, AnswerChecks) {
   }
 }
 
-TEST_F(EnvelopeTest, TokensAreMaskedInLogText) {
+TEST_F(EnvelopeTest, TokensAreMaskedInLogTextByTheirValue) {
   EXPECT_EQ(lift_control::MaskFormToken("encryptScript=a%2B&token=0123456789"),
             "encryptScript=a%2B&token=0123****");
   EXPECT_EQ(lift_control::MaskFormToken("encryptScript=x&encryptType=0&appId=42"),
             "encryptScript=x&encryptType=0&appId=42");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {R"({"data":{"token":"abcdefghijkl"},"msgCode":0})",
-       R"({"data":{"token":"abcd****"},"msgCode":0})"},
-      {R"({"token" : "ab"})", R"({"token" : "ab****"})"},
-      {R"({"tokens":"abcdefgh","x":1})", R"({"tokens":"abcdefgh","x":1})"},
-      {R"({"token":"ab\"cdefg"})", R"({"token":"ab\"****"})"},
-      {"no token here", "no token here"},
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> known;
+    std::string masked;
   };
-  for (const auto& [text, masked] : cases) EXPECT_EQ(lift_control::MaskJsonToken(text), masked);
+  const std::vector<Case> cases = {
+      {"plain member",
+       R"({"data":{"token":"abcdefghijkl"},"msgCode":0})",
+       {},
+       R"({"data":{"token":"abcd****"},"msgCode":0})"},
+      {"blanks around the colon", "{\"token\" \t:\n \"ab\"}", {}, "{\"token\" \t:\n \"ab****\"}"},
+      {"escaped member name",
+       R"({"tok\u0065n":"abcdefghijkl"})",
+       {},
+       R"({"tok\u0065n":"abcd****"})"},
+      {"escaped value", R"({"token":"\u0061bc\/efghijkl"})", {}, R"({"token":"abc/****"})"},
+      {"quote in the value", R"({"token":"ab\"cdefg"})", {}, R"({"token":"ab\"c****"})"},
+      {"another member", R"({"tokens":"abcdefgh","x":1})", {}, R"({"tokens":"abcdefgh","x":1})"},
+      {"a value that reads token", R"(["token","abcdefgh"])", {}, R"(["token","abcdefgh"])"},
+      {"known token anywhere",
+       R"({"msg":"bad token abcdefghijkl","echo":"abcd\u0065fghijkl"})",
+       {"abcdefghijkl"},
+       R"({"msg":"bad token abcd****","echo":"abcd****"})"},
+      {"known token percent-encoded",
+       "token=ab%2Bcdef&x=ab%2bcdef",
+       {"ab+cdef"},
+       "token=ab+c****&x=ab+c****"},
+      {"no token here", "no token here", {}, "no token here"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lift_control::MaskJsonToken(c.text, c.known), c.masked) << c.name;
+  }
 }
 
 }  // namespace

@@ -184,4 +184,43 @@ TEST_F(WangLongSetupTest, ADeveloperLiftOrderTravelsFromTheServiceToTheCloud) {
   service.reset();
 }
 
+// The configuration a caller reads holds no secret; sending it back with one field changed
+// keeps the secret in force, so the new login is signed and encrypted with it.
+TEST_F(WangLongSetupTest, AReadModifyWriteOfTheConfigurationKeepsTheSecret) {
+  cloud_.SetHandler([this](const CloudRequest& r) {
+    return cloud_.Ok(r, std::string("{\"token\":\"") + kToken + "\"}");
+  });
+  node_test::MakeNode(wanglong_test::NodeArgs(cloud_.url(), NoDatabase()));
+  SystemInit();
+  ASSERT_EQ(cloud_.requests().size(), 1u);
+
+  const auto id_answer = node_test::Call(*g_node, lift_system::CMD_GET_LIFT_SYSTEM_ID);
+  lift_system::GetLiftSystemIdResp id;
+  ASSERT_TRUE(id.ParseFromString(id_answer.data));
+  EXPECT_EQ(id.config().wl_app_secret(), "");
+  EXPECT_EQ(id.config().wl_robot_id(), wanglong_test::kRobotId);
+
+  lift_system::LiftSystemConfig update = id.config();
+  update.set_wl_robot_id("robot-new");
+  const auto update_answer = node_test::Call(*g_node, lift_system::CMD_UPDATE_LIFT_SYSTEM_CONFIG,
+                                             update.SerializeAsString());
+  EXPECT_EQ(update_answer.result, 1);
+  lift_system::LiftSystemConfig before;
+  ASSERT_TRUE(before.ParseFromString(update_answer.data));
+  EXPECT_EQ(before.wl_app_secret(), "");
+  EXPECT_EQ(before.wl_robot_id(), wanglong_test::kRobotId);
+
+  const std::vector<CloudRequest> requests = cloud_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].params.at("robotId"), "robot-new");
+  EXPECT_EQ(requests[1].params.at("sign"),
+            wanglong_test::Md5Hex(wanglong_test::kProjectId + requests[1].params.at("requestId") +
+                                  "robot-new" + requests[1].params.at("timestamp") + kSecret));
+  EXPECT_EQ(g_node->wanglong_params_.app_secret, kSecret);
+  lift_system::WanglongConfig stored;
+  ASSERT_TRUE(stored.ParseFromString(wanglong_test::ReadTokenFile()));
+  EXPECT_EQ(stored.app_secret(), kSecret);
+  EXPECT_EQ(stored.robot_id(), "robot-new");
+}
+
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "node_test_support.hpp"
@@ -64,6 +66,13 @@ class WangLongTokenTest : public ::testing::Test {
     system_ = wanglong_test::InstallClient();
   }
   void Start() { Start(cloud_.url()); }
+
+  // The hourly check's first tick is an hour after Init.
+  void ExpectFirstCheckInAnHour() const {
+    const std::chrono::nanoseconds left = system_->timer_->time_until_trigger();
+    EXPECT_LE(left, std::chrono::hours(1));
+    EXPECT_GT(left, std::chrono::hours(1) - std::chrono::minutes(1));
+  }
 
   size_t Logins() const {
     size_t n = 0;
@@ -133,7 +142,8 @@ TEST_F(WangLongTokenTest, FirstStartLogsInWithASignedRequestAndStoresTheRecord) 
     EXPECT_EQ(line.text.find(kTokenTail), std::string::npos) << line.text;
   }
   EXPECT_TRUE(system_->callback_group_);
-  EXPECT_TRUE(system_->timer_);
+  ASSERT_TRUE(system_->timer_);
+  ExpectFirstCheckInAnHour();
 }
 
 TEST_F(WangLongTokenTest, AnUnreadableFileLeadsToALoginWithTheParameters) {
@@ -174,7 +184,8 @@ TEST_F(WangLongTokenTest, TokenIsRenewedFromSeventyTwoHoursOnWithTheFilesAccount
       {"a millisecond short of 72 hours", kTokenLifetimeMs - 1, false},
       {"72 hours", kTokenLifetimeMs, true},
       {"ten days", 10 * kTokenLifetimeMs, true},
-      {"an hour in the future", -3600 * 1000, false},
+      // A token time ahead of the clock tells nothing of the token's age.
+      {"an hour in the future", -3600 * 1000, true},
   };
   for (const Case& c : cases) {
     bool exact = false;
@@ -220,24 +231,44 @@ TEST_F(WangLongTokenTest, TokenIsRenewedFromSeventyTwoHoursOnWithTheFilesAccount
   }
 }
 
-TEST_F(WangLongTokenTest, AnEmptyFileEmptiesTheAccountAndTheLoginFailsButTheTimerRuns) {
-  WriteTokenFile("");
-  Start();
+TEST_F(WangLongTokenTest, AFailedFirstLoginStillStartsTheHourlyCheck) {
+  Start(FakeCloud::UnreachableUrl());
   LogCapture log;
   EXPECT_FALSE(system_->Init());
   EXPECT_EQ(log.Errors(),
-            (std::vector<std::string>{
-                "ErrorCode: 101200002, WangLongLiftSystem::AESEncrypt key size is not true",
-                "ErrorCode: 101200002, WangLongLiftSystem::GeneralNewToken AESEncrypt failed"}));
-  EXPECT_TRUE(cloud_.requests().empty());
+            std::vector<std::string>{"ErrorCode: 101200007, Request new token failed!"});
   EXPECT_TRUE(log.Matching("Current token").empty());
-  EXPECT_EQ(system_->wl_config_.url(), "");
-  EXPECT_EQ(system_->wl_config_.timestamp(), 0);
+  EXPECT_FALSE(TokenFileExists());
   EXPECT_TRUE(system_->IsNeedUpdateToken());
-  EXPECT_EQ(g_node->wanglong_params_.url, cloud_.url());
-  EXPECT_EQ(ReadTokenFile(), "");
   EXPECT_TRUE(system_->callback_group_);
-  EXPECT_TRUE(system_->timer_);
+  ASSERT_TRUE(system_->timer_);
+  ExpectFirstCheckInAnHour();
+}
+
+// However the answer spells the token's member, the client takes the token, and the answer's
+// log line shows it masked.
+TEST_F(WangLongTokenTest, TheLoginAnswerLineMasksTheTokenHoweverItIsSpelled) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"plain", std::string("{\"token\":\"") + kToken + "\"}"},
+      {"blanks around the colon", std::string("{\"token\"\t:\n\"") + kToken + "\"}"},
+      {"escaped member name", std::string("{\"tok\\u0065n\":\"") + kToken + "\"}"},
+  };
+  for (const auto& [name, data] : cases) {
+    ScopedWorkDir dir;
+    const std::string reply_data = data;
+    cloud_.SetHandler(
+        [this, reply_data](const CloudRequest& r) { return cloud_.Ok(r, reply_data); });
+    Start();
+    LogCapture log;
+    EXPECT_TRUE(system_->Init()) << name;
+    EXPECT_EQ(system_->wl_config_.token(), kToken) << name;
+    const auto answer = log.Matching("plain_context : ");
+    ASSERT_EQ(answer.size(), 1u) << name;
+    EXPECT_NE(answer[0].text.find("abcd****"), std::string::npos) << answer[0].text;
+    for (const auto& line : log.lines()) {
+      EXPECT_EQ(line.text.find(kTokenTail), std::string::npos) << name << ": " << line.text;
+    }
+  }
 }
 
 // Every way a renewal can fail keeps the token in use and leaves it due, so the next hourly

@@ -3,6 +3,7 @@
 #define LIFT_CONTROL__SECRET_MASK_HPP_
 
 #include <string>
+#include <vector>
 
 namespace lift_control {
 
@@ -10,11 +11,21 @@ namespace lift_control {
 // four characters, enough to tell two tokens apart, followed by "****".
 std::string MaskSecret(const std::string& value);
 
-// A form body with the value of every "token=" field masked.
-std::string MaskFormToken(const std::string& body);
+// The one masking step for log text: every occurrence of one of the secrets' values becomes
+// MaskSecret of it, however the text spells the value: as it stands, percent-encoded, or
+// inside a JSON string with any mix of escapes. Empty secrets are ignored.
+std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets);
 
-// JSON text with the value of every string member named "token" masked.
-std::string MaskJsonToken(const std::string& text);
+// A form body with the token it carries in its "token" field, and the known secrets, masked.
+std::string MaskFormToken(const std::string& body, const std::vector<std::string>& known = {});
+
+// JSON text with the known secrets masked, and with them every string value of a member
+// named "token", whatever escapes or blanks spell the member: the value a login answer
+// hands out is the token to be.
+std::string MaskJsonToken(const std::string& text, const std::vector<std::string>& known = {});
+
+// The percent-decoded values of the "token" fields of a form body.
+std::vector<std::string> FormTokens(const std::string& body);
 
 }  // namespace lift_control
 

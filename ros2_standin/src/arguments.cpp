@@ -1,7 +1,7 @@
 // Copyright 2026 lift_control authors
 #include "arguments.hpp"
 
-#include <regex>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -142,21 +142,59 @@ void ParameterOverrideTable::ApplyTo(const std::string& node_fqn,
   }
 }
 
-bool NodeKeyMatches(const std::string& node_key, const std::string& node_fqn) {
-  std::string pattern;
-  for (size_t i = 0; i < node_key.size(); ++i) {
-    if (node_key[i] == '/' && i + 1 < node_key.size() && node_key[i + 1] == '*') {
-      pattern += "(/\\w+)";
-      ++i;
-    } else {
-      pattern += node_key[i];
+namespace {
+
+// The '/'-separated names of a node key or fully qualified node name, without the leading '/'.
+std::vector<std::string> NameSegments(const std::string& name) {
+  std::vector<std::string> segments;
+  size_t start = (!name.empty() && name[0] == '/') ? 1 : 0;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    segments.push_back(name.substr(start, slash == std::string::npos ? slash : slash - start));
+    if (slash == std::string::npos) {
+      return segments;
     }
+    start = slash + 1;
   }
-  try {
-    return std::regex_match(node_fqn, std::regex(pattern));
-  } catch (const std::regex_error&) {
-    return false;
+}
+
+}  // namespace
+
+// rcl's wildcards, matched segment by segment: "*" stands for one name, "**" for any number
+// (none included); every other segment is compared as it stands. The key's possible positions
+// are carried along the node's names at once, so no key makes the match backtrack: each node
+// name is compared with each key segment at most once.
+bool NodeKeyMatches(const std::string& node_key, const std::string& node_fqn) {
+  const std::vector<std::string> key = NameSegments(node_key);
+  const std::vector<std::string> names = NameSegments(node_fqn);
+  // reached[i]: the names read so far can be matched by the first i key segments.
+  std::vector<char> reached(key.size() + 1, 0);
+  auto skip_any = [&key](std::vector<char>* positions) {
+    for (size_t i = 0; i < key.size(); ++i) {
+      if ((*positions)[i] && key[i] == "**") {
+        (*positions)[i + 1] = 1;
+      }
+    }
+  };
+  reached[0] = 1;
+  skip_any(&reached);
+  std::vector<char> next(key.size() + 1, 0);
+  for (const std::string& name : names) {
+    std::fill(next.begin(), next.end(), 0);
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (!reached[i]) {
+        continue;
+      }
+      if (key[i] == "**") {
+        next[i] = 1;
+      } else if ((key[i] == "*" && !name.empty()) || key[i] == name) {
+        next[i + 1] = 1;
+      }
+    }
+    skip_any(&next);
+    reached.swap(next);
   }
+  return reached[key.size()] != 0;
 }
 
 namespace {

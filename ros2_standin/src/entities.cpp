@@ -83,6 +83,15 @@ bool TimerBase::is_ready() {
   return !canceled_ && std::chrono::steady_clock::now() >= next_due_;
 }
 
+std::chrono::nanoseconds TimerBase::time_until_trigger() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (canceled_) {
+    return std::chrono::nanoseconds::max();
+  }
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(next_due_ -
+                                                              std::chrono::steady_clock::now());
+}
+
 bool TimerBase::Claim(TimePoint now) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (canceled_ || now < next_due_) {

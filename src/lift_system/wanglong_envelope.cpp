@@ -179,7 +179,6 @@ bool WangLongLiftSystem::AESDecrypt(const std::string& base64, const std::string
   const auto cut = static_cast<unsigned char>(plain.back());
   if (cut >= 128 || cut > plain.size()) return false;
   plain.resize(plain.size() - cut);
-  RCLCPP_INFO(NodeLogger(), "plain_context : %s", MaskJsonToken(plain).c_str());
   *out = std::move(plain);
   return true;
 }
@@ -200,6 +199,10 @@ bool WangLongLiftSystem::ParseResp(const std::string& body, rapidjson::Document*
     LIFT_CONTROL_LOG_ERROR(kDecryptFailed, "WangLongLiftSystem::ParseResp AESDecrypt failed");
     return false;
   }
+  // Written here rather than inside the decryption, which knows no token: a login answer
+  // carries the new token, any other answer may echo the one in use.
+  RCLCPP_INFO(NodeLogger(), "plain_context : %s",
+              MaskJsonToken(plain, {wl_config_.token()}).c_str());
   answer->Parse(plain.c_str(), plain.size());
   if (answer->HasParseError() || !answer->IsObject()) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "resp data is not json");

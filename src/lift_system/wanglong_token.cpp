@@ -6,11 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "lift_control/lift_control_node.hpp"
@@ -62,13 +60,47 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+enum class FileRead { kRead, kAbsent, kUnreadable };
+
+// Reads a regular file whole. Anything else in its place (a folder, a pipe that would block,
+// a file that cannot be opened or read) is unreadable; no exception leaves here.
+FileRead ReadWholeFile(const char* path, std::string* bytes) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileRead::kAbsent : FileRead::kUnreadable;
+  struct stat file_stat {};
+  bool ok = ::fstat(fd, &file_stat) == 0 && S_ISREG(file_stat.st_mode);
+  char chunk[4096];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    if (n == 0) break;
+    if (n < 0) {
+      ok = errno == EINTR;
+    } else {
+      bytes->append(chunk, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return ok ? FileRead::kRead : FileRead::kUnreadable;
+}
+
+// What a login is signed and sent with; the URL and app code may still come from elsewhere.
+bool HoldsAccount(const lift_system::WanglongConfig& config) {
+  return !config.project_id().empty() && !config.robot_id().empty() &&
+         !config.app_secret().empty() && !config.appid().empty();
+}
+
 }  // namespace
 
 bool WangLongLiftSystem::IsNeedUpdateToken() {
   const int64_t now = NowMilliseconds();
+  const int64_t token_time = wl_config_.timestamp();
   RCLCPP_INFO(NodeLogger(), "wl config timestamp : %ld, current timestamp : %ld",
-              static_cast<long>(wl_config_.timestamp()), static_cast<long>(now));
-  return now - wl_config_.timestamp() > kTokenLifetimeMs;
+              static_cast<long>(token_time), static_cast<long>(now));
+  // A token time ahead of the clock says nothing about the token's age (a damaged file, a
+  // clock set back), and an age too large to represent is certainly past the limit: both renew.
+  int64_t age = 0;
+  if (token_time > now || __builtin_sub_overflow(now, token_time, &age)) return true;
+  return age > kTokenLifetimeMs;
 }
 
 bool WangLongLiftSystem::GeneralNewToken() {
@@ -129,15 +161,27 @@ bool WangLongLiftSystem::WriteConfig() {
 }
 
 bool WangLongLiftSystem::ReadConfig() {
-  std::ifstream file(kWangLongConfigFile, std::ios::binary);
-  if (!file.is_open()) {
-    RCLCPP_INFO(NodeLogger(), "WangLong lift system config is not exist");
-    return false;
+  std::string bytes;
+  switch (ReadWholeFile(kWangLongConfigFile, &bytes)) {
+    case FileRead::kAbsent:
+      RCLCPP_INFO(NodeLogger(), "WangLong lift system config is not exist");
+      return false;
+    case FileRead::kUnreadable:
+      LIFT_CONTROL_LOG_ERROR(kConfigFileOpenFailed, "failed to open config_file");
+      return false;
+    case FileRead::kRead:
+      break;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   lift_system::WanglongConfig stored;
   if (!stored.ParseFromString(bytes)) {
     RCLCPP_INFO(NodeLogger(), "WangLong config file parse failed");
+    return false;
+  }
+  // An empty file parses as an empty record. A record that cannot sign a login would replace
+  // the parameters' working account and fail every cloud call until someone updates it, so
+  // it counts as no file at all.
+  if (!HoldsAccount(stored)) {
+    LIFT_CONTROL_LOG_ERROR(kConfigFileOpenFailed, "failed to open config_file");
     return false;
   }
   wl_config_.CopyFrom(stored);

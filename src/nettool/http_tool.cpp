@@ -41,7 +41,9 @@ bool HttpsRequest(const HttpRequest& request, HttpResult* result, const int& tim
     result->status_code = status_code;
     RCLCPP_INFO(NodeLogger(), "curl_easy_perform() status_code : %d",
                 static_cast<int>(result->status_code));
-    RCLCPP_INFO(NodeLogger(), "curl_easy_perform() response data : %s", result->body.c_str());
+    // An error page may echo the request, token included.
+    RCLCPP_INFO(NodeLogger(), "curl_easy_perform() response data : %s",
+                MaskSecrets(result->body, FormTokens(request.str_data)).c_str());
     curl_easy_cleanup(curl);
     return true;
   }

@@ -30,6 +30,9 @@ class TimerBase {
   // Starts a full period from now and undoes a cancel.
   void reset();
   bool is_ready();
+  // Time left until the timer is due (negative when overdue); nanoseconds::max() while
+  // cancelled.
+  std::chrono::nanoseconds time_until_trigger();
 
   virtual void execute_callback() = 0;
 
