@@ -15,13 +15,22 @@ else()
   include(GoogleTest)
 endif()
 
+# Every test program takes a ROS domain of its own from this range (test/ros_test_domain.cpp),
+# and every test runs with ROS_LOCALHOST_ONLY=1: no DDS traffic leaves loopback. Above 101 a
+# domain's ports fall in Linux's ephemeral port range, where any socket may hold them; 0 is
+# left to manual runs.
+set(LIFT_CONTROL_TEST_DOMAIN_FIRST 1 CACHE STRING "First ROS domain id the tests may take")
+set(LIFT_CONTROL_TEST_DOMAIN_LAST 101 CACHE STRING "Last ROS domain id the tests may take")
+set(LIFT_CONTROL_TEST_DOMAIN_SOURCE ${PROJECT_SOURCE_DIR}/test/ros_test_domain.cpp)
+
 # Real rcl writes a log file per init into ~/.ros/log unless ROS_LOG_DIR names another folder.
 set(LIFT_CONTROL_TEST_ROS_LOG_DIR ${CMAKE_BINARY_DIR}/test_ros_log)
 file(MAKE_DIRECTORY ${LIFT_CONTROL_TEST_ROS_LOG_DIR})
 
 function(lift_control_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
-  set(environment ROS_LOG_DIR=${LIFT_CONTROL_TEST_ROS_LOG_DIR})
+  list(APPEND ARG_SOURCES ${LIFT_CONTROL_TEST_DOMAIN_SOURCE})
+  set(environment ROS_LOCALHOST_ONLY=1 ROS_LOG_DIR=${LIFT_CONTROL_TEST_ROS_LOG_DIR})
   foreach(fixture IN LISTS ARG_FIXTURES)
     if(NOT DEFINED LIFT_CONTROL_FIXTURE_${fixture}_ENVIRONMENT)
       message(FATAL_ERROR "${name}: register tests of the ${fixture} fixture after its definition")
@@ -35,6 +44,7 @@ function(lift_control_add_test name)
     target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} ${ARG_LIBS})
+    lift_control_test_domains(${name})
     if(ARG_FIXTURES)
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()
@@ -44,6 +54,7 @@ function(lift_control_add_test name)
   target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  lift_control_test_domains(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The discovered tests exist only when CTest runs, and a list does not survive the
   # PROPERTIES of gtest_discover_tests, so a file included after the discovered tests gives
@@ -60,4 +71,10 @@ function(lift_control_add_test name)
     "  )\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+endfunction()
+
+function(lift_control_test_domains name)
+  target_compile_definitions(${name} PRIVATE
+    LIFT_CONTROL_TEST_DOMAIN_FIRST=${LIFT_CONTROL_TEST_DOMAIN_FIRST}
+    LIFT_CONTROL_TEST_DOMAIN_LAST=${LIFT_CONTROL_TEST_DOMAIN_LAST})
 endfunction()

@@ -18,6 +18,9 @@ int Run(int argc, char** argv) {
   auto executor = std::make_shared<rclcpp::executors::SingleThreadedExecutor>();
   executor->add_node(g_node);
   if (g_node->lift_system_id_ == lift_system::WANGLONG) lift_control::LiftControlSystemInit();
+  // A SIGINT or SIGTERM during a slow start-up (a database that does not answer) is an
+  // ordinary stop: the shut-down context could no longer take the service.
+  if (!rclcpp::ok()) return 0;
 
   // The callback holds its own copy of the node, so the service keeps it alive.
   auto service = g_node->create_service<lift_control::LiftControlSrv>(

@@ -3,6 +3,8 @@
 # parameters (extra arguments are passed on, e.g. --ros-args -p LiftSystem:=1).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# DDS stays on loopback unless the caller says otherwise (ROS_LOCALHOST_ONLY=0 reaches other hosts).
+export ROS_LOCALHOST_ONLY="${ROS_LOCALHOST_ONLY:-1}"
 "$root/tools/install_deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$(nproc)" --target lift_control_node
