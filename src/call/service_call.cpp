@@ -2,17 +2,17 @@
 #include "lift_control/call/service_call.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
-
-#include "rclcpp/rclcpp.hpp"
 
 namespace lift_control {
 
 namespace {
 
-using LiftControlSrv = vantorel_protocol::srv::LiftControlSrv;
+std::chrono::milliseconds Left(LiftControlCaller::Deadline deadline) {
+  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now()),
+                  std::chrono::milliseconds(0));
+}
 
 std::string Seconds(std::chrono::milliseconds duration) {
   const long long ms = duration.count();
@@ -28,32 +28,58 @@ std::string Seconds(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-bool CallLiftControl(const CallOptions& options, const LiftControlSrv::Request& request,
-                     LiftControlSrv::Response* response, std::string* error) {
-  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
-  auto node = std::make_shared<rclcpp::Node>("lift_control_call");
-  auto client = node->create_client<LiftControlSrv>(options.service);
-  const std::string service = client->get_service_name();
+LiftControlCaller::LiftControlCaller(const std::string& service)
+    : node_(std::make_shared<rclcpp::Node>("lift_control_call")),
+      client_(node_->create_client<Srv>(service)) {}
 
-  if (!client->wait_for_service(options.timeout)) {
-    *error = rclcpp::ok() ? "no service '" + service + "' found within " + Seconds(options.timeout)
-                          : "interrupted while waiting for service '" + service + "'";
-    return false;
+LiftControlCaller::Outcome LiftControlCaller::WaitForService(Deadline deadline) {
+  if (client_->wait_for_service(Left(deadline))) return Outcome::kAnswered;
+  return rclcpp::ok() ? Outcome::kTimedOut : Outcome::kInterrupted;
+}
+
+LiftControlCaller::Outcome LiftControlCaller::Call(const Srv::Request& request,
+                                                   Srv::Response* response, Deadline deadline) {
+  auto future = client_->async_send_request(std::make_shared<Srv::Request>(request));
+  switch (rclcpp::spin_until_future_complete(node_, future, Left(deadline))) {
+    case rclcpp::FutureReturnCode::SUCCESS:
+      *response = *future.get();
+      return Outcome::kAnswered;
+    case rclcpp::FutureReturnCode::TIMEOUT:
+      client_->remove_pending_request(future);
+      return Outcome::kTimedOut;
+    default:
+      client_->remove_pending_request(future);
+      return Outcome::kInterrupted;
   }
-  auto future = client->async_send_request(std::make_shared<LiftControlSrv::Request>(request));
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  const rclcpp::FutureReturnCode code = rclcpp::spin_until_future_complete(
-      node, future, std::max(left, std::chrono::milliseconds(0)));
-  if (code != rclcpp::FutureReturnCode::SUCCESS) {
-    client->remove_pending_request(future);
-    *error = code == rclcpp::FutureReturnCode::TIMEOUT
-                 ? "service '" + service + "' did not answer within " + Seconds(options.timeout)
-                 : "interrupted while waiting for the answer of service '" + service + "'";
-    return false;
+}
+
+bool CallLiftControl(const CallOptions& options, const LiftControlCaller::Srv::Request& request,
+                     LiftControlCaller::Srv::Response* response, std::string* error) {
+  using Outcome = LiftControlCaller::Outcome;
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  LiftControlCaller caller(options.service);
+  const std::string service = "'" + caller.service_name() + "'";
+  switch (caller.WaitForService(deadline)) {
+    case Outcome::kAnswered:
+      break;
+    case Outcome::kTimedOut:
+      *error = "no service " + service + " found within " + Seconds(options.timeout);
+      return false;
+    case Outcome::kInterrupted:
+      *error = "interrupted while waiting for service " + service;
+      return false;
   }
-  *response = *future.get();
-  return true;
+  switch (caller.Call(request, response, deadline)) {
+    case Outcome::kAnswered:
+      return true;
+    case Outcome::kTimedOut:
+      *error = "service " + service + " did not answer within " + Seconds(options.timeout);
+      return false;
+    case Outcome::kInterrupted:
+      *error = "interrupted while waiting for the answer of service " + service;
+      return false;
+  }
+  return false;
 }
 
 }  // namespace lift_control
