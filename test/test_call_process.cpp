@@ -95,7 +95,9 @@ class CallProcessTest : public ::testing::Test {
   MariaDbSettings db_;
   lift_control::test::SqlSession session_;
   FakeCloud cloud_{wanglong_test::kSecret};
-  wanglong_test::ScopedWorkDir node_dir_;  // the node's token file
+  // The token files of the node and of the in-process comparison, apart.
+  wanglong_test::ScopedWorkDir node_dir_;
+  wanglong_test::ScopedWorkDir in_process_dir_;
   std::unique_ptr<ChildProcess> node_;
 };
 
