@@ -495,7 +495,15 @@ TEST_P(StandinSignalTest, SignalShutsDownSoSpinReturns) {
   EXPECT_FALSE(rclcpp::ok());
   EXPECT_TRUE(Logged(RCUTILS_LOG_SEVERITY_INFO, "rclcpp",
                      "signal_handler(signum=" + std::to_string(signum) + ")"));
-  EXPECT_FALSE(client->wait_for_service(std::chrono::seconds(10)));
+  // As in rclcpp: a look needs no valid context, but a first blocking wait does.
+  EXPECT_FALSE(client->wait_for_service(std::chrono::seconds(0)));
+  try {
+    client->wait_for_service(std::chrono::seconds(10));
+    ADD_FAILURE() << "waiting on a shut-down context did not throw";
+  } catch (const rclcpp::exceptions::RCLError& e) {
+    const std::string prefix = "failed to initialize wait set: the given context is not valid";
+    EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
+  }
   EXPECT_FALSE(rclcpp::shutdown());  // the signal got there first
   EXPECT_FALSE(rclcpp::signal_handlers_installed());
 }

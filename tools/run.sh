@@ -4,9 +4,9 @@
 # ROS_LOCALHOST_ONLY is set.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# DDS stays on loopback unless the caller says otherwise (ROS_LOCALHOST_ONLY=0 reaches other hosts).
+export ROS_LOCALHOST_ONLY="${ROS_LOCALHOST_ONLY:-1}"
 "$root/tools/install_deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$(nproc)" --target lift_control_node lift_control_call
-# Loopback only unless the caller decides otherwise (ROS_LOCALHOST_ONLY=0 reaches other hosts).
-export ROS_LOCALHOST_ONLY="${ROS_LOCALHOST_ONLY:-1}"
 exec "$root/build/lift_control_node" --ros-args --params-file "$root/config/lift_control.yaml" "$@"

@@ -4,6 +4,8 @@
 #   tools/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# No test traffic leaves loopback (each test also takes a ROS domain of its own).
+export ROS_LOCALHOST_ONLY=1
 "$root/tools/install_deps.sh"
 
 build="$root/build"

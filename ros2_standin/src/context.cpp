@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "arguments.hpp"
+#include "dds/participant.hpp"
 #include "process_state.hpp"
 #include "rclcpp/contexts/default_context.hpp"
 #include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/exceptions.hpp"
 
 namespace rclcpp {
 
@@ -91,6 +93,7 @@ void Context::init(int argc, char const* const* argv, const rclcpp::InitOptions&
     init_options_ = init_options;
     shutdown_reason_.clear();
     internals_->SetGlobalArguments(arguments);
+    internals_->ResetGraphListener();
     if (init_options.auto_initialize_logging()) {
       detail::AcquireLogging(*arguments);
       logging_configured_ = true;
@@ -127,6 +130,7 @@ bool Context::shutdown(const std::string& reason) {
   for (const auto& callback : callbacks) {
     callback();
   }
+  internals_->CloseParticipant();
   internals_->Notify();
   detail::UnregisterValidContext(this);
   if (release_logging) {
@@ -175,37 +179,42 @@ void ContextInternals::WaitForChange(uint64_t seen, std::optional<TimePoint> dea
   }
 }
 
-void ContextInternals::AddService(const std::string& name, std::type_index type,
-                                  const std::shared_ptr<ServiceBase>& service) {
-  {
-    std::lock_guard<std::mutex> lock(state_mutex_);
-    services_.push_back(ServiceEntry{name, type, service.get(), service});
-  }
-  Notify();
-}
-
-void ContextInternals::RemoveService(const ServiceBase* service) {
-  {
-    std::lock_guard<std::mutex> lock(state_mutex_);
-    services_.erase(
-        std::remove_if(services_.begin(), services_.end(),
-                       [service](const ServiceEntry& entry) { return entry.key == service; }),
-        services_.end());
-  }
-  Notify();
-}
-
-std::shared_ptr<ServiceBase> ContextInternals::FindService(const std::string& name,
-                                                           std::type_index type) const {
+std::shared_ptr<DdsParticipant> ContextInternals::Participant() {
   std::lock_guard<std::mutex> lock(state_mutex_);
-  for (const auto& entry : services_) {
-    if (entry.name == name && entry.type == type) {
-      if (auto service = entry.service.lock()) {
-        return service;
-      }
-    }
+  if (!participant_) {
+    participant_ = DdsParticipant::Create();
   }
-  return nullptr;
+  return participant_;
+}
+
+void ContextInternals::CloseParticipant() {
+  std::shared_ptr<DdsParticipant> participant;
+  {
+    std::lock_guard<std::mutex> lock(state_mutex_);
+    participant = std::move(participant_);
+  }
+  if (participant) {
+    participant->Close();
+  }
+}
+
+void ContextInternals::StartGraphListener(bool context_valid) {
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  if (graph_listener_started_) {
+    return;
+  }
+  if (!context_valid) {
+    throw exceptions::RCLError(kRetNotInit,
+                               "the given context is not valid, either rcl_init() was not called "
+                               "or rcl_shutdown() was called.",
+                               "failed to initialize wait set");
+  }
+  graph_listener_started_ = true;
+}
+
+void ContextInternals::ResetGraphListener() {
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  graph_listener_started_ = false;
 }
 
 void ContextInternals::SetGlobalArguments(std::shared_ptr<const Arguments> arguments) {

@@ -6,6 +6,7 @@
 #include "rclcpp/callback_group.hpp"
 #include "rclcpp/client.hpp"
 #include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/logging.hpp"
 #include "rclcpp/service.hpp"
 #include "rclcpp/timer.hpp"
 #include "rclcpp/utilities.hpp"
@@ -105,25 +106,62 @@ std::optional<TimerBase::TimePoint> TimerBase::NextDue() {
   return next_due_;
 }
 
-ServiceBase::~ServiceBase() { detail::GetInternals(*context_).RemoveService(this); }
+ServiceBase::ServiceBase(Context::SharedPtr context, std::string service_name,
+                         detail::EndpointOwner owner, const char* request_type,
+                         const char* response_type, const rmw_qos_profile_t& qos)
+    : context_(std::move(context)),
+      service_name_(std::move(service_name)),
+      transport_(std::move(owner), service_name_, request_type, response_type, qos) {}
+
+ServiceBase::~ServiceBase() = default;
+
+bool ServiceBase::HasPendingRequest() { return transport_.HasRequest(); }
+
+bool ServiceBase::ExecuteOnePendingRequest() {
+  detail::ReceivedRequest request;
+  if (!transport_.TakeRequest(&request)) {
+    return false;
+  }
+  detail::Bytes reply;
+  if (!Answer(request.bytes, &reply)) {
+    RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
+                 "dropped a request to %s that does not deserialize (%zu bytes)",
+                 service_name_.c_str(), request.bytes.size());
+    return true;
+  }
+  transport_.SendReply(request, std::move(reply));
+  return true;
+}
 
 ClientBase::ClientBase(Context::SharedPtr context, std::string service_name,
-                       std::type_index service_type)
+                       detail::EndpointOwner owner, const char* request_type,
+                       const char* response_type, const rmw_qos_profile_t& qos)
     : context_(std::move(context)),
-      inbox_(std::make_shared<Inbox>()),
       service_name_(std::move(service_name)),
-      service_type_(service_type) {}
+      transport_(std::move(owner), service_name_, request_type, response_type, qos) {}
 
 ClientBase::~ClientBase() = default;
 
-std::shared_ptr<ServiceBase> ClientBase::FindService() const {
-  return detail::GetInternals(*context_).FindService(service_name_, service_type_);
+bool ClientBase::service_is_ready() const { return transport_.ServiceIsReady(); }
+
+int64_t ClientBase::Send(
+    const std::function<detail::Bytes(const detail::RequestHeader&)>& serialize) {
+  const detail::RequestHeader header{transport_.Guid(), detail::NextRequestSequence()};
+  transport_.SendRequest(serialize(header));
+  return header.seq;
 }
 
-bool ClientBase::service_is_ready() const { return FindService() != nullptr; }
-
+// As rclcpp does it: a ready service answers at once and a zero timeout only looks; a wait
+// that blocks first starts the graph listener, which needs the context to be valid.
 bool ClientBase::wait_for_service_nanoseconds(std::chrono::nanoseconds timeout) {
+  if (service_is_ready()) {
+    return true;
+  }
+  if (timeout == std::chrono::nanoseconds::zero()) {
+    return false;
+  }
   auto& internals = detail::GetInternals(*context_);
+  internals.StartGraphListener(rclcpp::ok(context_));
   const auto start = std::chrono::steady_clock::now();
   while (true) {
     const uint64_t seen = internals.Generation();
@@ -133,36 +171,31 @@ bool ClientBase::wait_for_service_nanoseconds(std::chrono::nanoseconds timeout) 
     if (service_is_ready()) {
       return true;
     }
-    if (timeout == std::chrono::nanoseconds::zero()) {
-      return false;
-    }
-    std::optional<detail::ContextInternals::TimePoint> deadline;
+    // Matching is announced by listeners; the slice is a safety net, as rclcpp's own is.
+    auto wake_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     if (timeout > std::chrono::nanoseconds::zero()) {
-      deadline = start + timeout;
-      if (std::chrono::steady_clock::now() >= *deadline) {
+      const auto deadline = start + timeout;
+      if (std::chrono::steady_clock::now() >= deadline) {
         return false;
       }
+      wake_at = std::min(wake_at, deadline);
     }
-    internals.WaitForChange(seen, deadline);
+    internals.WaitForChange(seen, wake_at);
   }
 }
 
-bool ClientBase::HasPendingResponse() {
-  std::lock_guard<std::mutex> lock(inbox_->mutex);
-  return !inbox_->responses.empty();
-}
+bool ClientBase::HasPendingResponse() { return transport_.HasReply(); }
 
 bool ClientBase::ExecuteOnePendingResponse() {
-  std::pair<int64_t, std::shared_ptr<void>> next;
-  {
-    std::lock_guard<std::mutex> lock(inbox_->mutex);
-    if (inbox_->responses.empty()) {
-      return false;
-    }
-    next = std::move(inbox_->responses.front());
-    inbox_->responses.pop_front();
+  detail::Bytes reply;
+  if (!transport_.TakeReply(&reply)) {
+    return false;
   }
-  HandleResponse(next.first, std::move(next.second));
+  if (!HandleResponse(reply)) {
+    RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
+                 "dropped a reply from %s that does not deserialize (%zu bytes)",
+                 service_name_.c_str(), reply.size());
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "arguments.hpp"
+#include "dds/participant.hpp"
 
 namespace rclcpp {
 
@@ -142,6 +143,7 @@ Node::Node(const std::string& node_name, const std::string& namespace_in,
     ValidateNamespace(namespace_);
   }
   fully_qualified_name_ = (namespace_ == "/" ? "/" : namespace_ + "/") + name_;
+  participant_ = detail::GetInternals(*context_).Participant();
   logger_.emplace(rclcpp::get_logger(LoggerName(namespace_, name_)));
 
   for (const detail::Arguments* source : sources) {
@@ -167,9 +169,15 @@ Node::Node(const std::string& node_name, const std::string& namespace_in,
 
   // Every rclcpp node has it, from its time source.
   declare_parameter("use_sim_time", rclcpp::ParameterValue(false));
+  // Last, so that a node whose construction failed is never listed.
+  listing_key_ = participant_->AddNode(namespace_, name_);
 }
 
-Node::~Node() = default;
+Node::~Node() { participant_->RemoveNode(listing_key_); }
+
+detail::EndpointOwner Node::EndpointOwner() const {
+  return detail::EndpointOwner{participant_, listing_key_, &detail::GetInternals(*context_)};
+}
 
 CallbackGroup::SharedPtr Node::create_callback_group(CallbackGroupType group_type,
                                                      bool automatically_add_to_executor_with_node) {

@@ -1,26 +1,26 @@
 // Copyright 2026 lift_control authors
-// An in-process client. A request goes to the service registered under the resolved name at the
-// moment it is sent (none there: it is lost, as on a network, and the future stays pending).
-// The answer comes back to this client's queue and completes the future when the executor
-// serving the client's callback group runs it, so the client's node must be spun.
+// A client on DDS: requests go out on rq/<name>Request to the service in whatever process serves
+// it (this one included). Its replies, picked out of rr/<name>Reply by this client's id, wait in a
+// queue and complete their futures when the executor serving the client's callback group runs
+// them, so the client's node must be spun.
 #ifndef ROS2_STANDIN__RCLCPP__CLIENT_HPP_
 #define ROS2_STANDIN__RCLCPP__CLIENT_HPP_
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeindex>
 #include <utility>
 
 #include "rclcpp/context.hpp"
-#include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/detail/dds_transport.hpp"
+#include "rclcpp/detail/service_wire.hpp"
 #include "rclcpp/macros.hpp"
-#include "rclcpp/service.hpp"
+#include "rmw/types.h"
 
 namespace rclcpp {
 
@@ -65,10 +65,12 @@ class ClientBase {
   virtual ~ClientBase();
 
   const char* get_service_name() const { return service_name_.c_str(); }
+  // A request reader and a reply writer of the service are matched with this client's endpoints.
   bool service_is_ready() const;
 
-  // A negative timeout waits for ever, zero looks once. False on timeout and whenever the
-  // context is not (or no longer) valid.
+  // A negative timeout waits for ever, zero looks once. True as soon as the service is ready,
+  // false on timeout and once the context is shut down while waiting. The first wait that
+  // blocks needs a valid context: after shutdown it throws exceptions::RCLError.
   template <typename RepT = int64_t, typename RatioT = std::milli>
   bool wait_for_service(
       std::chrono::duration<RepT, RatioT> timeout = std::chrono::duration<RepT, RatioT>(-1)) {
@@ -77,32 +79,28 @@ class ClientBase {
   }
 
  protected:
-  // Answers wait here, not in the client, so that a reply can outlive the client harmlessly.
-  struct Inbox {
-    std::mutex mutex;
-    std::deque<std::pair<int64_t, std::shared_ptr<void>>> responses;
-  };
-
   ClientBase(rclcpp::Context::SharedPtr context, std::string service_name,
-             std::type_index service_type);
+             detail::EndpointOwner owner, const char* request_type, const char* response_type,
+             const rmw_qos_profile_t& qos);
 
   bool wait_for_service_nanoseconds(std::chrono::nanoseconds timeout);
-  std::shared_ptr<ServiceBase> FindService() const;
+  // Puts a serialized request on the wire, returning its sequence number.
+  int64_t Send(const std::function<detail::Bytes(const detail::RequestHeader&)>& serialize);
 
   rclcpp::Context::SharedPtr context_;
-  const std::shared_ptr<Inbox> inbox_;
 
  private:
   RCLCPP_DISABLE_COPY(ClientBase)
   friend class Executor;
 
   bool HasPendingResponse();
-  // Hands the oldest answer to HandleResponse; false when there was none.
+  // Hands the oldest reply to HandleResponse; false when there was none.
   bool ExecuteOnePendingResponse();
-  virtual void HandleResponse(int64_t request_id, std::shared_ptr<void> response) = 0;
+  // False when the reply does not deserialize.
+  virtual bool HandleResponse(const detail::Bytes& reply) = 0;
 
   const std::string service_name_;
-  const std::type_index service_type_;
+  detail::ClientTransport transport_;
 };
 
 template <typename ServiceT>
@@ -123,33 +121,23 @@ class Client : public ClientBase {
     SharedFuture share() noexcept { return this->future.share(); }
   };
 
-  Client(rclcpp::Context::SharedPtr context, const std::string& service_name)
-      : ClientBase(std::move(context), service_name, typeid(ServiceT)) {}
+  // Throws exceptions::RCLError when its DDS endpoints cannot be created.
+  Client(rclcpp::Context::SharedPtr context, const std::string& service_name,
+         detail::EndpointOwner owner, const rmw_qos_profile_t& qos)
+      : ClientBase(std::move(context), service_name, std::move(owner),
+                   rosidl_typesupport_standin::ServiceTypeSupport<ServiceT>::kRequestTypeName,
+                   rosidl_typesupport_standin::ServiceTypeSupport<ServiceT>::kResponseTypeName,
+                   qos) {}
 
+  // With no service there the request is lost, as on any network, and the future stays pending.
   FutureAndRequestId async_send_request(SharedRequest request) {
     Promise promise;
     Future future = promise.get_future();
-    int64_t request_id = 0;
-    {
-      std::lock_guard<std::mutex> lock(pending_mutex_);
-      request_id = next_request_id_++;
-      pending_.emplace(request_id, std::move(promise));
-    }
-    if (auto found = FindService()) {
-      std::weak_ptr<Inbox> inbox = inbox_;
-      auto reply = [inbox, context = context_, request_id](SharedResponse response) {
-        if (auto box = inbox.lock()) {
-          {
-            std::lock_guard<std::mutex> lock(box->mutex);
-            box->responses.emplace_back(request_id, std::move(response));
-          }
-          detail::GetInternals(*context).Notify();
-        }
-      };
-      // The server works on its own copy, as it would after a trip through the middleware.
-      std::static_pointer_cast<Service<ServiceT>>(found)->Enqueue(
-          std::make_shared<typename ServiceT::Request>(*request), request_id, std::move(reply));
-    }
+    std::lock_guard<std::mutex> lock(pending_mutex_);
+    const int64_t request_id = Send([&request](const detail::RequestHeader& header) {
+      return detail::Serialize<ServiceT>(header, *request);
+    });
+    pending_.emplace(request_id, std::move(promise));
     return FutureAndRequestId(std::move(future), request_id);
   }
 
@@ -172,23 +160,28 @@ class Client : public ClientBase {
  private:
   RCLCPP_DISABLE_COPY(Client)
 
-  void HandleResponse(int64_t request_id, std::shared_ptr<void> response) override {
+  bool HandleResponse(const detail::Bytes& reply) override {
+    detail::RequestHeader header;
+    auto response = std::make_shared<typename ServiceT::Response>();
+    if (!detail::Deserialize<ServiceT>(reply, &header, response.get())) {
+      return false;
+    }
     Promise promise;
     {
       std::lock_guard<std::mutex> lock(pending_mutex_);
-      auto it = pending_.find(request_id);
+      auto it = pending_.find(header.seq);
       if (it == pending_.end()) {
-        return;  // given up on by remove_pending_request
+        return true;  // given up on by remove_pending_request
       }
       promise = std::move(it->second);
       pending_.erase(it);
     }
-    promise.set_value(std::static_pointer_cast<typename ServiceT::Response>(response));
+    promise.set_value(std::move(response));
+    return true;
   }
 
   std::mutex pending_mutex_;
   std::map<int64_t, Promise> pending_;
-  int64_t next_request_id_ = 1;
 };
 
 }  // namespace rclcpp

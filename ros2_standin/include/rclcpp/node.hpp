@@ -22,6 +22,7 @@
 #include "rclcpp/client.hpp"
 #include "rclcpp/context.hpp"
 #include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/detail/dds_transport.hpp"
 #include "rclcpp/exceptions.hpp"
 #include "rclcpp/logger.hpp"
 #include "rclcpp/macros.hpp"
@@ -41,7 +42,7 @@ class Node : public std::enable_shared_from_this<Node> {
  public:
   RCLCPP_SMART_PTR_DEFINITIONS(Node)
 
-  // Throws RCLError when the context is not initialised, InvalidNodeNameError /
+  // Throws RCLError when the context is not initialised or DDS cannot start, InvalidNodeNameError /
   // InvalidNamespaceError for bad names, the argument errors for bad node arguments, and
   // InvalidParameterTypeException when an override of use_sim_time is not a bool.
   explicit Node(const std::string& node_name, const NodeOptions& options = NodeOptions());
@@ -70,20 +71,18 @@ class Node : public std::enable_shared_from_this<Node> {
     return timer;
   }
 
-  // The QoS profile is accepted for the signature; the in-process transport has no use for it.
+  // Throws exceptions::RCLError when the service's DDS endpoints cannot be created.
   template <typename ServiceT, typename CallbackT>
   typename rclcpp::Service<ServiceT>::SharedPtr create_service(
       const std::string& service_name, CallbackT&& callback,
       const rmw_qos_profile_t& qos_profile = rmw_qos_profile_services_default,
       CallbackGroup::SharedPtr group = nullptr) {
-    (void)qos_profile;
     AnyServiceCallback<ServiceT> any_callback;
     any_callback.set(std::forward<CallbackT>(callback));
     auto target_group = GroupForEntity(group, "service");
     auto service = std::make_shared<rclcpp::Service<ServiceT>>(
-        context_, ResolveServiceName(service_name), std::move(any_callback));
-    detail::GetInternals(*context_).AddService(service->get_service_name(), typeid(ServiceT),
-                                               service);
+        context_, ResolveServiceName(service_name), std::move(any_callback), EndpointOwner(),
+        qos_profile);
     target_group->add_service(service);
     detail::GetInternals(*context_).Notify();
     return service;
@@ -94,10 +93,9 @@ class Node : public std::enable_shared_from_this<Node> {
       const std::string& service_name,
       const rmw_qos_profile_t& qos_profile = rmw_qos_profile_services_default,
       CallbackGroup::SharedPtr group = nullptr) {
-    (void)qos_profile;
     auto target_group = GroupForEntity(group, "client");
-    auto client =
-        std::make_shared<rclcpp::Client<ServiceT>>(context_, ResolveServiceName(service_name));
+    auto client = std::make_shared<rclcpp::Client<ServiceT>>(
+        context_, ResolveServiceName(service_name), EndpointOwner(), qos_profile);
     target_group->add_client(client);
     detail::GetInternals(*context_).Notify();
     return client;
@@ -170,10 +168,14 @@ class Node : public std::enable_shared_from_this<Node> {
   CallbackGroup::SharedPtr GroupForEntity(CallbackGroup::SharedPtr group, const char* kind);
   // Expands a relative or private name against this node and applies name remappings.
   std::string ResolveServiceName(const std::string& name) const;
+  // Where this node's services and clients put their DDS endpoints.
+  detail::EndpointOwner EndpointOwner() const;
   // Groups an executor holding this node serves now.
   std::vector<CallbackGroup::SharedPtr> GroupsForExecutor();
 
   rclcpp::Context::SharedPtr context_;
+  std::shared_ptr<detail::DdsParticipant> participant_;
+  uint64_t listing_key_ = 0;  // this node's entry in the participant's node listing
   NodeOptions options_;
   std::string name_;
   std::string namespace_;

@@ -1,21 +1,22 @@
 // Copyright 2026 lift_control authors
-// An in-process service: registered on its context under its resolved name while the handle
-// lives; clients of the same process queue requests on it, and the executor serving its
-// callback group answers them one at a time on the spinning thread.
+// A service on DDS: requests arrive on rq/<name>Request from clients in any process (this one
+// included), wait in a queue, and the executor serving the service's callback group answers them
+// one at a time on the spinning thread, on rr/<name>Reply.
 #ifndef ROS2_STANDIN__RCLCPP__SERVICE_HPP_
 #define ROS2_STANDIN__RCLCPP__SERVICE_HPP_
 
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "rclcpp/any_service_callback.hpp"
 #include "rclcpp/context.hpp"
-#include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/detail/dds_transport.hpp"
+#include "rclcpp/detail/service_wire.hpp"
+#include "rclcpp/logging.hpp"
 #include "rclcpp/macros.hpp"
 #include "rmw/types.h"
 
@@ -33,8 +34,12 @@ class ServiceBase {
   const char* get_service_name() const { return service_name_.c_str(); }
 
  protected:
-  ServiceBase(rclcpp::Context::SharedPtr context, std::string service_name)
-      : context_(std::move(context)), service_name_(std::move(service_name)) {}
+  ServiceBase(rclcpp::Context::SharedPtr context, std::string service_name,
+              detail::EndpointOwner owner, const char* request_type, const char* response_type,
+              const rmw_qos_profile_t& qos);
+
+  // Answers the oldest queued request; false when there was none.
+  bool ExecuteOnePendingRequest();
 
   rclcpp::Context::SharedPtr context_;
 
@@ -42,11 +47,12 @@ class ServiceBase {
   RCLCPP_DISABLE_COPY(ServiceBase)
   friend class Executor;
 
-  virtual bool HasPendingRequest() = 0;
-  // Answers the oldest queued request; false when there was none.
-  virtual bool ExecuteOnePendingRequest() = 0;
+  bool HasPendingRequest();
+  // Runs the callback on a request read from the wire; false when it does not deserialize.
+  virtual bool Answer(const detail::Bytes& request, detail::Bytes* reply) = 0;
 
   const std::string service_name_;
+  detail::ServiceTransport transport_;
 };
 
 template <typename ServiceT>
@@ -57,59 +63,38 @@ class Service : public ServiceBase, public std::enable_shared_from_this<Service<
   using CallbackType = std::function<void(const SharedRequest, SharedResponse)>;
   using CallbackWithHeaderType = std::function<void(const std::shared_ptr<rmw_request_id_t>,
                                                     const SharedRequest, SharedResponse)>;
-  // How an answer travels back to the asking client.
-  using Reply = std::function<void(SharedResponse)>;
 
   RCLCPP_SMART_PTR_DEFINITIONS(Service)
 
+  // Throws exceptions::RCLError when its DDS endpoints cannot be created.
   Service(rclcpp::Context::SharedPtr context, const std::string& service_name,
-          AnyServiceCallback<ServiceT> any_callback)
-      : ServiceBase(std::move(context), service_name), any_callback_(std::move(any_callback)) {}
-
-  // Called from the client's thread.
-  void Enqueue(SharedRequest request, int64_t sequence_number, Reply reply) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pending_.push_back(Pending{std::move(request), sequence_number, std::move(reply)});
-    }
-    detail::GetInternals(*context_).Notify();
-  }
+          AnyServiceCallback<ServiceT> any_callback, detail::EndpointOwner owner,
+          const rmw_qos_profile_t& qos)
+      : ServiceBase(std::move(context), service_name, std::move(owner),
+                    rosidl_typesupport_standin::ServiceTypeSupport<ServiceT>::kRequestTypeName,
+                    rosidl_typesupport_standin::ServiceTypeSupport<ServiceT>::kResponseTypeName,
+                    qos),
+        any_callback_(std::move(any_callback)) {}
 
  private:
   RCLCPP_DISABLE_COPY(Service)
 
-  struct Pending {
-    SharedRequest request;
-    int64_t sequence_number;
-    Reply reply;
-  };
-
-  bool HasPendingRequest() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !pending_.empty();
-  }
-
-  bool ExecuteOnePendingRequest() override {
-    Pending next;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (pending_.empty()) {
-        return false;
-      }
-      next = std::move(pending_.front());
-      pending_.pop_front();
+  bool Answer(const detail::Bytes& bytes, detail::Bytes* reply) override {
+    detail::RequestHeader wire_header;
+    auto request = std::make_shared<typename ServiceT::Request>();
+    if (!detail::Deserialize<ServiceT>(bytes, &wire_header, request.get())) {
+      return false;
     }
     auto header = std::make_shared<rmw_request_id_t>();
-    header->sequence_number = next.sequence_number;
+    std::memcpy(header->writer_guid, &wire_header.guid, sizeof(wire_header.guid));
+    header->sequence_number = wire_header.seq;
     auto response = std::make_shared<typename ServiceT::Response>();
-    any_callback_.dispatch(header, std::move(next.request), response);
-    next.reply(std::move(response));
+    any_callback_.dispatch(header, std::move(request), response);
+    *reply = detail::Serialize<ServiceT>(wire_header, *response);
     return true;
   }
 
   AnyServiceCallback<ServiceT> any_callback_;
-  std::mutex mutex_;
-  std::deque<Pending> pending_;
 };
 
 }  // namespace rclcpp

@@ -1,7 +1,7 @@
 // Copyright 2026 lift_control authors
-// What a context keeps for the in-process transport: a change counter with a condition variable
-// that executors and clients sleep on, the services offered in this process, and the command-line
-// rules parsed at init. Not part of the rclcpp API.
+// What a context keeps besides its validity: a change counter with a condition variable that
+// executors and clients sleep on, the DDS participant of its nodes, and the command-line rules
+// parsed at init. Not part of the rclcpp API.
 #ifndef ROS2_STANDIN__RCLCPP__DETAIL__CONTEXT_INTERNALS_HPP_
 #define ROS2_STANDIN__RCLCPP__DETAIL__CONTEXT_INTERNALS_HPP_
 
@@ -12,16 +12,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace rclcpp {
 
-class ServiceBase;
-
 namespace detail {
 
 struct Arguments;
+class DdsParticipant;
 
 class ContextInternals {
  public:
@@ -35,28 +33,28 @@ class ContextInternals {
   // Reading the generation before looking for work is what makes a wake-up impossible to miss.
   void WaitForChange(uint64_t seen, std::optional<TimePoint> deadline) const;
 
-  void AddService(const std::string& name, std::type_index type,
-                  const std::shared_ptr<ServiceBase>& service);
-  void RemoveService(const ServiceBase* service);
-  std::shared_ptr<ServiceBase> FindService(const std::string& name, std::type_index type) const;
+  // Created when the first node needs it; throws exceptions::RCLError when DDS cannot start.
+  std::shared_ptr<DdsParticipant> Participant();
+  // At shutdown: every DDS entity of the context goes; the next init starts a new participant.
+  void CloseParticipant();
+
+  // Waiting for a service first starts the context's graph listener, which needs a valid
+  // context; once started it stays until the next init. Throws exceptions::RCLError when the
+  // context is not valid and it was not started yet.
+  void StartGraphListener(bool context_valid);
+  void ResetGraphListener();
 
   void SetGlobalArguments(std::shared_ptr<const Arguments> arguments);
   std::shared_ptr<const Arguments> GlobalArguments() const;
 
  private:
-  struct ServiceEntry {
-    std::string name;
-    std::type_index type;
-    const ServiceBase* key;
-    std::weak_ptr<ServiceBase> service;
-  };
-
   mutable std::mutex wake_mutex_;
   mutable std::condition_variable wake_cv_;
   uint64_t generation_ = 0;
 
   mutable std::mutex state_mutex_;
-  std::vector<ServiceEntry> services_;
+  std::shared_ptr<DdsParticipant> participant_;
+  bool graph_listener_started_ = false;
   std::shared_ptr<const Arguments> global_arguments_;
 };
 

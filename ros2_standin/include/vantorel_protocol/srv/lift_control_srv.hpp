@@ -1,13 +1,16 @@
 // Copyright 2026 lift_control authors
 // The lift service type, laid out as the interface generator lays out LiftControlSrv.srv (kept
 // beside this tree): one templated struct per half, an allocator alias, and the service struct
-// that names both. `data` is a string because it carries serialized protobuf bytes.
+// that names both. `data` is a string because it carries serialized protobuf bytes. The type
+// support at the end gives the DDS type names and the field layout on the wire.
 #ifndef ROS2_STANDIN__VANTOREL_PROTOCOL__SRV__LIFT_CONTROL_SRV_HPP_
 #define ROS2_STANDIN__VANTOREL_PROTOCOL__SRV__LIFT_CONTROL_SRV_HPP_
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "rosidl_typesupport_standin/cdr.hpp"
 
 namespace vantorel_protocol {
 namespace srv {
@@ -116,5 +119,41 @@ struct LiftControlSrv {
 
 }  // namespace srv
 }  // namespace vantorel_protocol
+
+namespace rosidl_typesupport_standin {
+
+template <>
+struct ServiceTypeSupport<vantorel_protocol::srv::LiftControlSrv> {
+  using Request = vantorel_protocol::srv::LiftControlSrv::Request;
+  using Response = vantorel_protocol::srv::LiftControlSrv::Response;
+
+  static constexpr const char* kRequestTypeName =
+      "vantorel_protocol::srv::dds_::LiftControlSrv_Request_";
+  static constexpr const char* kResponseTypeName =
+      "vantorel_protocol::srv::dds_::LiftControlSrv_Response_";
+
+  static void Write(const Request& request, CdrWriter* out) {
+    out->Int32(request.cmd);
+    out->String(request.data);
+    out->Int32(request.origin_floor);
+    out->Int32(request.target_floor);
+    out->Int32(request.open_time);
+    out->String(request.lift_device_id);
+  }
+  static bool Read(CdrReader* in, Request* request) {
+    return in->Int32(&request->cmd) && in->String(&request->data) &&
+           in->Int32(&request->origin_floor) && in->Int32(&request->target_floor) &&
+           in->Int32(&request->open_time) && in->String(&request->lift_device_id);
+  }
+  static void Write(const Response& response, CdrWriter* out) {
+    out->Int32(response.result);
+    out->String(response.data);
+  }
+  static bool Read(CdrReader* in, Response* response) {
+    return in->Int32(&response->result) && in->String(&response->data);
+  }
+};
+
+}  // namespace rosidl_typesupport_standin
 
 #endif  // ROS2_STANDIN__VANTOREL_PROTOCOL__SRV__LIFT_CONTROL_SRV_HPP_

@@ -1,0 +1,103 @@
+// Copyright 2026 lift_control authors
+// The DDS endpoints of one service or one client, carrying serialized samples (see
+// service_wire.hpp). Samples are taken off DDS as they arrive and queued, and the context is
+// notified, so that the executor runs them on its spinning thread. Not part of the rclcpp API;
+// keeps Cyclone's headers out of the public ones.
+#ifndef ROS2_STANDIN__RCLCPP__DETAIL__DDS_TRANSPORT_HPP_
+#define ROS2_STANDIN__RCLCPP__DETAIL__DDS_TRANSPORT_HPP_
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "rmw/types.h"
+#include "rosidl_typesupport_standin/cdr.hpp"
+
+struct ddsi_sertype;
+
+namespace rclcpp {
+namespace detail {
+
+class ContextInternals;
+class DdsParticipant;
+using rosidl_typesupport_standin::Bytes;
+
+// Where a service or client belongs: its context's participant and its node's listing entry.
+struct EndpointOwner {
+  std::shared_ptr<DdsParticipant> participant;
+  uint64_t node = 0;
+  ContextInternals* internals = nullptr;  // outlived by the entity, which holds the context
+};
+
+struct ReceivedRequest {
+  Bytes bytes;
+  uint64_t publication_handle = 0;  // the asking client's request writer
+};
+
+class ServiceTransport {
+ public:
+  // Throws exceptions::RCLError when the endpoints cannot be created.
+  ServiceTransport(EndpointOwner owner, const std::string& service_name, const char* request_type,
+                   const char* response_type, const rmw_qos_profile_t& qos);
+  ~ServiceTransport();
+
+  bool HasRequest();
+  bool TakeRequest(ReceivedRequest* request);
+  // Answers once the asking client's reply reader is there (waiting up to 100 ms for it);
+  // a client that is gone is skipped, one whose reader never shows up is logged.
+  void SendReply(const ReceivedRequest& request, Bytes reply);
+
+  // Called from Cyclone's threads.
+  void OnRequests();
+
+ private:
+  bool ClientReaderMatched(const std::string& client_id);
+
+  EndpointOwner owner_;
+  const std::string service_name_;
+  const size_t depth_;
+  int32_t request_reader_ = 0;
+  int32_t reply_writer_ = 0;
+  ddsi_sertype* reply_type_ = nullptr;
+  std::mutex mutex_;
+  std::deque<ReceivedRequest> requests_;
+};
+
+class ClientTransport {
+ public:
+  ClientTransport(EndpointOwner owner, const std::string& service_name, const char* request_type,
+                  const char* response_type, const rmw_qos_profile_t& qos);
+  ~ClientTransport();
+
+  // The id that the client's replies carry.
+  uint64_t Guid() const { return guid_; }
+  bool SendRequest(Bytes request);
+  bool ServiceIsReady() const;
+  bool HasReply();
+  bool TakeReply(Bytes* reply);
+
+  // Called from Cyclone's threads.
+  void OnReplies();
+  void OnMatched();
+
+ private:
+  EndpointOwner owner_;
+  const size_t depth_;
+  int32_t request_writer_ = 0;
+  int32_t reply_reader_ = 0;
+  ddsi_sertype* request_type_ = nullptr;
+  uint64_t guid_ = 0;
+  std::mutex mutex_;
+  std::deque<Bytes> replies_;
+};
+
+// The next request sequence number of this process: every client shares one counter.
+int64_t NextRequestSequence();
+
+}  // namespace detail
+}  // namespace rclcpp
+
+#endif  // ROS2_STANDIN__RCLCPP__DETAIL__DDS_TRANSPORT_HPP_

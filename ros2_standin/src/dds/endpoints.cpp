@@ -1,0 +1,324 @@
+// Copyright 2026 lift_control authors
+// The two endpoints of a service or client as the ROS 2 middleware lays them out: topics
+// rq/<name>Request and rr/<name>Reply, the services QoS profile, and the id in USER_DATA that
+// lets a service wait for the asking client's reply reader.
+#include <dds/ddsi/ddsi_serdata.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "dds/participant.hpp"
+#include "dds/raw_sertype.hpp"
+#include "rclcpp/detail/context_internals.hpp"
+#include "rclcpp/detail/dds_transport.hpp"
+#include "rclcpp/exceptions.hpp"
+#include "rclcpp/logging.hpp"
+
+namespace rclcpp {
+namespace detail {
+
+namespace {
+
+constexpr int32_t kRetError = 1;
+constexpr uint32_t kTakeBatch = 16;
+
+[[noreturn]] void ThrowCreateFailure(const char* what, const std::string& name, dds_return_t rc) {
+  throw exceptions::RCLError(
+      kRetError,
+      std::string("could not create the DDS endpoints of '") + name + "': " + dds_strretcode(rc),
+      what);
+}
+
+std::vector<dds_instance_handle_t> Matched(dds_entity_t entity, bool subscriptions) {
+  std::vector<dds_instance_handle_t> handles(8);
+  while (true) {
+    const dds_return_t count =
+        subscriptions ? dds_get_matched_subscriptions(entity, handles.data(), handles.size())
+                      : dds_get_matched_publications(entity, handles.data(), handles.size());
+    if (count < 0) {
+      return {};
+    }
+    if (static_cast<size_t>(count) <= handles.size()) {
+      handles.resize(static_cast<size_t>(count));
+      return handles;
+    }
+    handles.resize(static_cast<size_t>(count));
+  }
+}
+
+// The USER_DATA id of a matched remote endpoint; nullopt-like "\n" when it is gone.
+const std::string kGone = "\n";
+
+std::string MatchedId(dds_entity_t entity, dds_instance_handle_t handle, bool subscription,
+                      const char* key) {
+  dds_builtintopic_endpoint_t* data = subscription
+                                          ? dds_get_matched_subscription_data(entity, handle)
+                                          : dds_get_matched_publication_data(entity, handle);
+  if (data == nullptr) {
+    return kGone;
+  }
+  std::string id = UserDataValue(data->qos, key);
+  dds_builtintopic_free_endpoint(data);
+  return id;
+}
+
+template <typename Queue, typename Item>
+void PushBounded(Queue* queue, Item item, size_t depth) {
+  queue->push_back(std::move(item));
+  while (queue->size() > depth) {
+    queue->pop_front();  // as a KEEP_LAST history would lose it
+  }
+}
+
+void OnServiceData(dds_entity_t, void* arg) { static_cast<ServiceTransport*>(arg)->OnRequests(); }
+void OnClientData(dds_entity_t, void* arg) { static_cast<ClientTransport*>(arg)->OnReplies(); }
+void OnPublicationMatched(dds_entity_t, const dds_publication_matched_status_t, void* arg) {
+  static_cast<ClientTransport*>(arg)->OnMatched();
+}
+void OnSubscriptionMatched(dds_entity_t, const dds_subscription_matched_status_t, void* arg) {
+  static_cast<ClientTransport*>(arg)->OnMatched();
+}
+
+size_t DepthOf(const rmw_qos_profile_t& qos) {
+  return qos.history == RMW_QOS_POLICY_HISTORY_KEEP_ALL ? SIZE_MAX
+                                                        : (qos.depth > 0 ? qos.depth : 1);
+}
+
+}  // namespace
+
+int64_t NextRequestSequence() {
+  static std::atomic<int64_t> next{1};
+  return next.fetch_add(1);
+}
+
+ServiceTransport::ServiceTransport(EndpointOwner owner, const std::string& service_name,
+                                   const char* request_type, const char* response_type,
+                                   const rmw_qos_profile_t& qos)
+    : owner_(std::move(owner)), service_name_(service_name), depth_(DepthOf(qos)) {
+  DdsParticipant& participant = *owner_.participant;
+  struct ddsi_sertype* request_sertype = nullptr;
+  const dds_entity_t request_topic =
+      participant.Topic("rq" + service_name + "Request", request_type, &request_sertype);
+  const dds_entity_t reply_topic =
+      participant.Topic("rr" + service_name + "Reply", response_type, &reply_type_);
+  if (request_topic < 0 || reply_topic < 0) {
+    ThrowCreateFailure("failed to create service", service_name,
+                       request_topic < 0 ? request_topic : reply_topic);
+  }
+  dds_qos_t* endpoint_qos =
+      ServiceEndpointQos(qos, "serviceid=" + participant.NextEndpointId() + ";");
+  reply_writer_ = dds_create_writer(participant.Handle(), reply_topic, endpoint_qos, nullptr);
+  dds_listener_t* listener = dds_create_listener(this);
+  dds_lset_data_available(listener, OnServiceData);
+  request_reader_ = reply_writer_ < 0 ? reply_writer_
+                                      : dds_create_reader(participant.Handle(), request_topic,
+                                                          endpoint_qos, listener);
+  dds_delete_listener(listener);
+  dds_delete_qos(endpoint_qos);
+  if (request_reader_ < 0) {
+    const dds_return_t rc = request_reader_;
+    if (reply_writer_ > 0) dds_delete(reply_writer_);
+    ThrowCreateFailure("failed to create service", service_name, rc);
+  }
+  participant.AddEndpoints(owner_.node, {DdsParticipant::GidOf(request_reader_)},
+                           {DdsParticipant::GidOf(reply_writer_)});
+}
+
+ServiceTransport::~ServiceTransport() {
+  const auto reader_gid = DdsParticipant::GidOf(request_reader_);
+  const auto writer_gid = DdsParticipant::GidOf(reply_writer_);
+  dds_delete(request_reader_);
+  dds_delete(reply_writer_);
+  owner_.participant->RemoveEndpoints(owner_.node, {reader_gid}, {writer_gid});
+}
+
+void ServiceTransport::OnRequests() {
+  struct ddsi_serdata* samples[kTakeBatch];
+  dds_sample_info_t infos[kTakeBatch];
+  bool any = false;
+  dds_return_t count = 0;
+  while ((count = dds_takecdr(request_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
+    for (dds_return_t i = 0; i < count; ++i) {
+      if (infos[i].valid_data) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PushBounded(&requests_,
+                    ReceivedRequest{SerdataBytes(samples[i]), infos[i].publication_handle}, depth_);
+        any = true;
+      }
+      ddsi_serdata_unref(samples[i]);
+    }
+  }
+  if (any) {
+    owner_.internals->Notify();
+  }
+}
+
+bool ServiceTransport::HasRequest() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !requests_.empty();
+}
+
+bool ServiceTransport::TakeRequest(ReceivedRequest* request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (requests_.empty()) {
+    return false;
+  }
+  *request = std::move(requests_.front());
+  requests_.pop_front();
+  return true;
+}
+
+bool ServiceTransport::ClientReaderMatched(const std::string& client_id) {
+  for (const dds_instance_handle_t handle : Matched(reply_writer_, true)) {
+    if (MatchedId(reply_writer_, handle, true, "clientid") == client_id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ServiceTransport::SendReply(const ReceivedRequest& request, Bytes reply) {
+  const std::string client_id =
+      MatchedId(request_reader_, request.publication_handle, false, "clientid");
+  if (client_id == kGone) {
+    return;  // the client went away: nobody to answer
+  }
+  if (!client_id.empty()) {
+    // Discovery runs on its own: the client's reply reader may not be known here yet.
+    bool matched = ClientReaderMatched(client_id);
+    for (int polls = 0; !matched && polls < 10; ++polls) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      matched = ClientReaderMatched(client_id);
+    }
+    if (!matched) {
+      RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
+                   "failed to send response to %s (timeout): client will not receive response",
+                   service_name_.c_str());
+      return;
+    }
+  }
+  dds_writecdr(reply_writer_, NewRawSerdata(reply_type_, std::move(reply)));
+}
+
+ClientTransport::ClientTransport(EndpointOwner owner, const std::string& service_name,
+                                 const char* request_type, const char* response_type,
+                                 const rmw_qos_profile_t& qos)
+    : owner_(std::move(owner)), depth_(DepthOf(qos)) {
+  DdsParticipant& participant = *owner_.participant;
+  struct ddsi_sertype* reply_sertype = nullptr;
+  const dds_entity_t request_topic =
+      participant.Topic("rq" + service_name + "Request", request_type, &request_type_);
+  const dds_entity_t reply_topic =
+      participant.Topic("rr" + service_name + "Reply", response_type, &reply_sertype);
+  if (request_topic < 0 || reply_topic < 0) {
+    ThrowCreateFailure("failed to create client", service_name,
+                       request_topic < 0 ? request_topic : reply_topic);
+  }
+  dds_qos_t* endpoint_qos =
+      ServiceEndpointQos(qos, "clientid=" + participant.NextEndpointId() + ";");
+  dds_listener_t* listener = dds_create_listener(this);
+  dds_lset_publication_matched(listener, OnPublicationMatched);
+  dds_lset_subscription_matched(listener, OnSubscriptionMatched);
+  request_writer_ = dds_create_writer(participant.Handle(), request_topic, endpoint_qos, listener);
+  dds_instance_handle_t handle = 0;
+  if (request_writer_ > 0 && dds_get_instance_handle(request_writer_, &handle) == DDS_RETCODE_OK) {
+    guid_ = handle;
+  }
+  dds_lset_data_available(listener, OnClientData);
+  reply_reader_ = request_writer_ < 0 ? request_writer_
+                                      : dds_create_reader(participant.Handle(), reply_topic,
+                                                          endpoint_qos, listener);
+  dds_delete_listener(listener);
+  dds_delete_qos(endpoint_qos);
+  if (reply_reader_ < 0) {
+    const dds_return_t rc = reply_reader_;
+    if (request_writer_ > 0) dds_delete(request_writer_);
+    ThrowCreateFailure("failed to create client", service_name, rc);
+  }
+  participant.AddEndpoints(owner_.node, {DdsParticipant::GidOf(reply_reader_)},
+                           {DdsParticipant::GidOf(request_writer_)});
+}
+
+ClientTransport::~ClientTransport() {
+  const auto reader_gid = DdsParticipant::GidOf(reply_reader_);
+  const auto writer_gid = DdsParticipant::GidOf(request_writer_);
+  dds_delete(reply_reader_);
+  dds_delete(request_writer_);
+  owner_.participant->RemoveEndpoints(owner_.node, {reader_gid}, {writer_gid});
+}
+
+bool ClientTransport::SendRequest(Bytes request) {
+  return dds_writecdr(request_writer_, NewRawSerdata(request_type_, std::move(request))) ==
+         DDS_RETCODE_OK;
+}
+
+// Ready when a request reader and a reply writer are matched, and, for a service that names
+// itself, when they are the same service's.
+bool ClientTransport::ServiceIsReady() const {
+  const auto replies_from = Matched(reply_reader_, false);
+  if (replies_from.empty()) {
+    return false;
+  }
+  for (const dds_instance_handle_t reader : Matched(request_writer_, true)) {
+    const std::string service_id = MatchedId(request_writer_, reader, true, "serviceid");
+    if (service_id == kGone) {
+      continue;
+    }
+    if (service_id.empty()) {
+      return true;
+    }
+    for (const dds_instance_handle_t writer : replies_from) {
+      if (MatchedId(reply_reader_, writer, false, "serviceid") == service_id) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void ClientTransport::OnReplies() {
+  struct ddsi_serdata* samples[kTakeBatch];
+  dds_sample_info_t infos[kTakeBatch];
+  bool any = false;
+  dds_return_t count = 0;
+  while ((count = dds_takecdr(reply_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
+    for (dds_return_t i = 0; i < count; ++i) {
+      if (infos[i].valid_data) {
+        Bytes bytes = SerdataBytes(samples[i]);
+        rosidl_typesupport_standin::CdrReader header(bytes.data(), bytes.size());
+        uint64_t guid = 0;
+        // Every client of the service sees every reply; only its own are kept.
+        if (header.Uint64(&guid) && guid == guid_) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          PushBounded(&replies_, std::move(bytes), depth_);
+          any = true;
+        }
+      }
+      ddsi_serdata_unref(samples[i]);
+    }
+  }
+  if (any) {
+    owner_.internals->Notify();
+  }
+}
+
+void ClientTransport::OnMatched() { owner_.internals->Notify(); }
+
+bool ClientTransport::HasReply() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !replies_.empty();
+}
+
+bool ClientTransport::TakeReply(Bytes* reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (replies_.empty()) {
+    return false;
+  }
+  *reply = std::move(replies_.front());
+  replies_.pop_front();
+  return true;
+}
+
+}  // namespace detail
+}  // namespace rclcpp
