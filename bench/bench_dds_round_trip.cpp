@@ -121,6 +121,8 @@ void BM_NodeRoundTrip(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
+  // The middleware lives for this benchmark only, so the bare pair after it sets up its own.
+  rclcpp::init(0, nullptr);
   {
     // As the README starts it; command 10001 needs a lift system, whose cloud is left unreachable.
     const std::string unreachable = std::to_string(UnusedPort());
@@ -147,6 +149,7 @@ void BM_NodeRoundTrip(benchmark::State& state) {
       g_reply_bytes = response.data.size();
     }
   }
+  rclcpp::shutdown();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_NodeRoundTrip)->Iterations(kCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -167,18 +170,13 @@ BENCHMARK(BM_BareCyclonePair)->Iterations(kCalls)->Unit(benchmark::kMicrosecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Loopback only, and a domain no test or other benchmark run is likely to use at the moment.
-  setenv("ROS_LOCALHOST_ONLY", "1", 1);
-  setenv("ROS_DOMAIN_ID", std::to_string(180 + getpid() % 40).c_str(), 1);
+  // ROS_LOCALHOST_ONLY=1 and a domain of its own are set before main (ros_test_domain.cpp),
+  // and the node and the echo server inherit them.
+  std::printf("ROS_DOMAIN_ID=%s ROS_LOCALHOST_ONLY=%s\n", std::getenv("ROS_DOMAIN_ID"),
+              std::getenv("ROS_LOCALHOST_ONLY"));
   benchmark::Initialize(&argc, argv);
-  rclcpp::init(argc, argv);
-  if (rcutils_logging_set_logger_level("lift_control_call", RCUTILS_LOG_SEVERITY_WARN) !=
-      RCUTILS_RET_OK) {
-    rcutils_reset_error();
-  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  rclcpp::shutdown();
   if (g_node_median > 0 && g_bare_median > 0) {
     std::printf("node median / bare pair median: %.2f (goal: at most 1.3)\n",
                 g_node_median / g_bare_median);
