@@ -43,7 +43,7 @@ void LogSink(void*, const dds_log_data_t* data) {
   std::fprintf(stderr, "%s\n", line.c_str());
   Domains& domains = GetDomains();
   std::lock_guard<std::mutex> lock(domains.log_mutex);
-  if (domains.capturing) {
+  if (domains.capturing && (data->priority & (DDS_LC_FATAL | DDS_LC_ERROR)) != 0) {
     domains.captured += (domains.captured.empty() ? "" : "; ") + line;
   }
 }
@@ -86,16 +86,18 @@ uint32_t DomainIdFromEnvironment() {
   return static_cast<uint32_t>(id);
 }
 
-// As the middleware does it: loopback only means the loopback interface and no multicast, put
-// before the user's own configuration so that it can still tune everything else.
+// As the middleware does it: loopback only means the loopback interface, without multicast,
+// put before the user's own configuration so that it can still tune everything else. Cyclone
+// then finds its peers by unicast over participant indices; saying AllowMulticast=false as well
+// would turn those indices off, and with them discovery between processes.
 std::string DomainConfig() {
   std::string config;
   const char* localhost_only = std::getenv("ROS_LOCALHOST_ONLY");
   if (localhost_only != nullptr && std::strcmp(localhost_only, "1") == 0) {
     config =
         "<CycloneDDS><Domain><General><Interfaces>"
-        "<NetworkInterface address=\"127.0.0.1\" multicast=\"false\"/></Interfaces>"
-        "<AllowMulticast>false</AllowMulticast></General></Domain></CycloneDDS>";
+        "<NetworkInterface address=\"127.0.0.1\" multicast=\"false\"/>"
+        "</Interfaces></General></Domain></CycloneDDS>";
   }
   const char* uri = std::getenv("CYCLONEDDS_URI");
   if (uri != nullptr && *uri != '\0') {
