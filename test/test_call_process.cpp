@@ -1,6 +1,7 @@
 // Copyright 2026 lift_control authors
 // The node started as the README starts it, called from another process by lift_control_call:
 // each answer prints as the same request answered inside one process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -180,7 +181,8 @@ TEST(CallProcess, NoAnswerOrABadRequestEndsWithAReasonAndAFailureStatus) {
     const ChildRun run = RunChild(LIFT_CONTROL_CALL_EXE, c.args, seconds(30));
     ASSERT_TRUE(WIFEXITED(run.status)) << c.error;
     EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.error;
-    EXPECT_EQ(run.err, c.error);
+    // The middleware may warn first (a loopback interface without multicast, say).
+    EXPECT_THAT(run.err, ::testing::EndsWith(c.error));
     EXPECT_EQ(run.out, "");
   }
 }
