@@ -42,7 +42,9 @@ void Check(dds_entity_t entity, const char* what) {
 dds_entity_t LoopbackParticipant() {
   const char* id = std::getenv("ROS_DOMAIN_ID");
   const dds_domainid_t domain = id != nullptr && *id != '\0' ? std::atoi(id) : 0;
-  Check(dds_create_domain(domain, kLoopbackConfig), "dds_create_domain");
+  // In a process whose ROS middleware already runs the domain, the pair shares its set-up.
+  const dds_entity_t created = dds_create_domain(domain, kLoopbackConfig);
+  if (created != DDS_RETCODE_PRECONDITION_NOT_MET) Check(created, "dds_create_domain");
   const dds_entity_t participant = dds_create_participant(domain, nullptr, nullptr);
   Check(participant, "dds_create_participant");
   return participant;
