@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "rclcpp/rclcpp.hpp"
 #include "rcutils/logging.h"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"
@@ -305,6 +309,10 @@ TEST_F(ServiceTransportTest, DdsStartFailureFailsNodeCreationWithCyclonesReason)
       ASSERT_TRUE(peer->WaitForOutput("serving")) << peer->Output();
     }
     try {
+#if defined(__SANITIZE_ADDRESS__)
+      // Cyclone 0.10.2 itself loses a few bytes when it finds no free participant index.
+      __lsan::ScopedDisabler cyclone_leaks_on_failure;
+#endif
       std::make_shared<rclcpp::Node>("lift_control");
       ADD_FAILURE() << c.label << ": no exception";
     } catch (const rclcpp::exceptions::RCLError& e) {
