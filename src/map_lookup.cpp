@@ -54,6 +54,18 @@ bool ReadXY(const rapidjson::Value* end, double* x, double* y) {
   return true;
 }
 
+// Trim in place: cuts the trailing blanks off text and gives the start of what is left, which
+// ends in the string's terminating zero byte.
+char* TrimInPlace(std::string* text) {
+  const size_t last = text->find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text->clear();
+    return text->data();
+  }
+  text->resize(last + 1);
+  return text->data() + text->find_first_not_of(' ');
+}
+
 }  // namespace
 
 std::string Trim(const std::string& text) {
@@ -141,29 +153,32 @@ bool LiftControl::GetMapFloor(const std::string& map, int& floor) {
 
 bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointInfo>* list) {
   if (!SqlConnectionCheck()) return false;
-  const std::vector<StationData> rows = QueryMap(map);
+  std::vector<StationData> rows = QueryMap(map);
   if (rows.empty()) {
     LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "Get map %s lift info failed", map.c_str());
     return false;
   }
-  const std::string zones = Trim(rows.front().zones);
-  const std::string origin_text = Trim(rows.front().origin);
-  const double resolution = rows.front().resolution;
-  if (zones.empty() || !(resolution > 0) || origin_text.size() < 3) {
+  // The zones text can run to megabytes: it is trimmed and parsed where it was fetched.
+  StationData& row = rows.front();
+  char* const zones = TrimInPlace(&row.zones);
+  const std::string origin_text = Trim(row.origin);
+  const double resolution = row.resolution;
+  if (*zones == '\0' || !(resolution > 0) || origin_text.size() < 3) {
     LIFT_CONTROL_LOG_ERROR(
         kMapDataInvalid,
         "zones data for map [%s] is not expect, zones:%s, resolution:%lf, origins:%s", map.c_str(),
-        zones.c_str(), resolution, origin_text.c_str());
+        zones, resolution, origin_text.c_str());
     return false;
   }
   RCLCPP_INFO(NodeLogger(), "zone data for map [%s], zones:%s, resolution:%lf, origins:%s",
-              map.c_str(), zones.c_str(), resolution, origin_text.c_str());
+              map.c_str(), zones, resolution, origin_text.c_str());
 
   MapOrigin origin{};
   if (!ParseMapOrigin(origin_text, &origin)) return false;
 
+  // The fetched text holds no zero byte, and TrimInPlace ended it with one.
   rapidjson::Document doc;
-  doc.Parse(zones.c_str(), zones.size());
+  doc.ParseInsitu(zones);
   if (doc.HasParseError() || !doc.IsArray()) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "map data zone parse to json failed!");
     return false;
@@ -174,7 +189,7 @@ bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointIn
       RCLCPP_INFO(NodeLogger(), "Can not identify current data type, continue");
       continue;
     }
-    if (std::string(type->GetString(), type->GetStringLength()) != "liftInfo") continue;
+    if (*type != "liftInfo") continue;
     const auto wait = zone.FindMember("wait_lift_point");
     const auto take = zone.FindMember("take_lift_point");
     const rapidjson::Value* lift_id = StringMember(zone, "lift_id");

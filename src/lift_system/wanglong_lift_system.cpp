@@ -90,7 +90,7 @@ lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams para
     RCLCPP_INFO(NodeLogger(), "req data = %s", MaskFormToken(request.str_data).c_str());
   }
   HttpResult result;
-  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts)) {
+  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts, &http_share_)) {
     LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, transfer_text);
     return lift_system::LIFT_SYSTEM_ERROR;
   }
