@@ -27,15 +27,8 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// A member of the given kind, or null when the value is no object, the member is absent
-// or holds another JSON kind: columns written by other tools are not trusted.
-const rapidjson::Value* ObjectMember(const rapidjson::Value& value, const char* name) {
-  if (!value.IsObject()) return nullptr;
-  const auto it = value.FindMember(name);
-  if (it == value.MemberEnd() || !it->value.IsObject()) return nullptr;
-  return &it->value;
-}
-
+// A string member, or null when the value is no object, the member is absent or holds
+// another JSON kind: columns written by other tools are not trusted.
 const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* name) {
   if (!value.IsObject()) return nullptr;
   const auto it = value.FindMember(name);
@@ -43,11 +36,12 @@ const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* 
   return &it->value;
 }
 
-bool ReadXY(const rapidjson::Value* end, double* x, double* y) {
-  if (end == nullptr) return false;
-  const auto xi = end->FindMember("X");
-  const auto yi = end->FindMember("Y");
-  if (xi == end->MemberEnd() || yi == end->MemberEnd()) return false;
+// X and Y of one end of a drawn arrow; false unless it is an object holding both as numbers.
+bool ReadXY(const rapidjson::Value& end, double* x, double* y) {
+  if (!end.IsObject()) return false;
+  const auto xi = end.FindMember("X");
+  const auto yi = end.FindMember("Y");
+  if (xi == end.MemberEnd() || yi == end.MemberEnd()) return false;
   if (!xi->value.IsNumber() || !yi->value.IsNumber()) return false;
   *x = xi->value.GetDouble();
   *y = yi->value.GetDouble();
@@ -98,18 +92,17 @@ bool ParseMapOrigin(const std::string& text, MapOrigin* origin) {
   return true;
 }
 
-bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
-                    const double& resolution, const MapOrigin& origin) {
-  if (!value.IsObject() || !value.HasMember("start_point") || !value.HasMember("end_point")) {
-    LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
-    return false;
-  }
+namespace {
+
+// The pose of one drawn arrow: at its start, facing along it.
+bool PlaceArrow(const rapidjson::Value& start, const rapidjson::Value& end,
+                task_center::InnerPoint* point, const double& resolution, const MapOrigin& origin) {
   double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
-  if (!ReadXY(ObjectMember(value, "start_point"), &start_x, &start_y)) {
+  if (!ReadXY(start, &start_x, &start_y)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "point start_point data have error");
     return false;
   }
-  if (!ReadXY(ObjectMember(value, "end_point"), &end_x, &end_y)) {
+  if (!ReadXY(end, &end_x, &end_y)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "point end_point data have error");
     return false;
   }
@@ -123,6 +116,22 @@ bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* poin
   RCLCPP_INFO(NodeLogger(), "x : [%lf], y : [%lf], yaw : [%lf]", point->x(), point->y(),
               point->yaw());
   return true;
+}
+
+}  // namespace
+
+bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
+                    const double& resolution, const MapOrigin& origin) {
+  // Each member is looked up once: a map holds thousands of these.
+  if (value.IsObject()) {
+    const auto start = value.FindMember("start_point");
+    const auto end = value.FindMember("end_point");
+    if (start != value.MemberEnd() && end != value.MemberEnd()) {
+      return PlaceArrow(start->value, end->value, point, resolution, origin);
+    }
+  }
+  LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
+  return false;
 }
 
 std::vector<StationData> LiftControl::QueryMap(const std::string& map) {
