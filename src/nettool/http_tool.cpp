@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <optional>
+
 #include "lift_control/log.hpp"
 #include "lift_control/secret_mask.hpp"
 
@@ -70,8 +72,9 @@ CURLcode HttpShare::Perform(CURL* easy) {
 
 bool HttpsRequest(const HttpRequest& request, HttpResult* result, const int& timeout,
                   const int& max_attempts, HttpShare* share) {
-  HttpShare call_share;
-  HttpShare& used = share != nullptr ? *share : call_share;
+  std::optional<HttpShare> call_share;
+  if (share == nullptr) call_share.emplace();
+  HttpShare& used = share != nullptr ? *share : *call_share;
   RCLCPP_INFO(NodeLogger(), "HttpRequest url : %s, data_type : %d, str_data : %s",
               request.url.c_str(), request.data_type, MaskFormToken(request.str_data).c_str());
   int failures = 0;
