@@ -3,7 +3,7 @@
 // JSON each, so up to 12 MB), read from a real MariaDB server that this program starts and
 // stops, side by side with the floor of that work: a bare fetch of the row on a statement
 // prepared once, an in-situ parse into a buffer of the value's length and the same pose
-// extraction, with nothing else.
+// extraction, with nothing else; and that floor after the ping of the node's connection check.
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <rapidjson/document.h>
@@ -119,6 +119,9 @@ class BareLookup {
     return stmt_ != nullptr && mysql_stmt_prepare(stmt_, kStatement, std::strlen(kStatement)) == 0;
   }
 
+  // The node checks its connection before each lookup; one round trip to the server.
+  bool Ping() { return mysql_ping(db_) == 0; }
+
   bool Run(const std::string& uuid, std::vector<lift_control::LiftPointInfo>* lifts) {
     MYSQL_BIND param{};
     param.buffer_type = MYSQL_TYPE_STRING;
@@ -218,7 +221,7 @@ void BM_GetMapLiftInfo(benchmark::State& state) {
   Finish(state, lifts, ZonesOf(count));
 }
 
-void BM_Floor(benchmark::State& state) {
+void BM_Floor(benchmark::State& state, bool ping) {
   const int count = static_cast<int>(state.range(0));
   const std::string uuid = Uuid(count);
   BareLookup bare;
@@ -229,7 +232,7 @@ void BM_Floor(benchmark::State& state) {
   std::vector<lift_control::LiftPointInfo> lifts;
   for (auto _ : state) {
     lifts.clear();
-    if (!bare.Run(uuid, &lifts)) state.SkipWithError("fetch failed");
+    if ((ping && !bare.Ping()) || !bare.Run(uuid, &lifts)) state.SkipWithError("fetch failed");
     benchmark::DoNotOptimize(lifts.data());
   }
   if (lifts.size() != static_cast<size_t>(count)) state.SkipWithError("lifts missing");
@@ -242,7 +245,12 @@ void Register() {
     benchmark::RegisterBenchmark("BM_GetMapLiftInfo", BM_GetMapLiftInfo)
         ->Arg(count)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_Floor", BM_Floor)->Arg(count)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Floor", BM_Floor, false)
+        ->Arg(count)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FloorWithPing", BM_Floor, true)
+        ->Arg(count)
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 
