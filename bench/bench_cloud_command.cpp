@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_ALL);
   int status = 1;
   {
-    FakeCloud cloud(kSecret, FakeCloud::Transport::kHttps);
+    // Kept connections stay open for a minute of idling, as web servers keep them, so the
+    // benchmarks running in between do not close the node's.
+    FakeCloud cloud(kSecret, FakeCloud::Transport::kHttps, std::chrono::seconds(60));
     g_cloud = &cloud;
     cloud.SetHandler([&cloud](const CloudRequest& r) {
       return cloud.Ok(r, R"({"step":"2","deviceUnique":"L1"})");
