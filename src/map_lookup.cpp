@@ -27,15 +27,8 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// A member of the given kind, or null when the value is no object, the member is absent
-// or holds another JSON kind: columns written by other tools are not trusted.
-const rapidjson::Value* ObjectMember(const rapidjson::Value& value, const char* name) {
-  if (!value.IsObject()) return nullptr;
-  const auto it = value.FindMember(name);
-  if (it == value.MemberEnd() || !it->value.IsObject()) return nullptr;
-  return &it->value;
-}
-
+// A string member, or null when the value is no object, the member is absent or holds
+// another JSON kind: columns written by other tools are not trusted.
 const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* name) {
   if (!value.IsObject()) return nullptr;
   const auto it = value.FindMember(name);
@@ -43,15 +36,28 @@ const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* 
   return &it->value;
 }
 
-bool ReadXY(const rapidjson::Value* end, double* x, double* y) {
-  if (end == nullptr) return false;
-  const auto xi = end->FindMember("X");
-  const auto yi = end->FindMember("Y");
-  if (xi == end->MemberEnd() || yi == end->MemberEnd()) return false;
+// X and Y of one end of a drawn arrow; false unless it is an object holding both as numbers.
+bool ReadXY(const rapidjson::Value& end, double* x, double* y) {
+  if (!end.IsObject()) return false;
+  const auto xi = end.FindMember("X");
+  const auto yi = end.FindMember("Y");
+  if (xi == end.MemberEnd() || yi == end.MemberEnd()) return false;
   if (!xi->value.IsNumber() || !yi->value.IsNumber()) return false;
   *x = xi->value.GetDouble();
   *y = yi->value.GetDouble();
   return true;
+}
+
+// Trim in place: cuts the trailing blanks off text and gives the start of what is left, which
+// ends in the string's terminating zero byte.
+char* TrimInPlace(std::string* text) {
+  const size_t last = text->find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text->clear();
+    return text->data();
+  }
+  text->resize(last + 1);
+  return text->data() + text->find_first_not_of(' ');
 }
 
 }  // namespace
@@ -86,18 +92,17 @@ bool ParseMapOrigin(const std::string& text, MapOrigin* origin) {
   return true;
 }
 
-bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
-                    const double& resolution, const MapOrigin& origin) {
-  if (!value.IsObject() || !value.HasMember("start_point") || !value.HasMember("end_point")) {
-    LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
-    return false;
-  }
+namespace {
+
+// The pose of one drawn arrow: at its start, facing along it.
+bool PlaceArrow(const rapidjson::Value& start, const rapidjson::Value& end,
+                task_center::InnerPoint* point, const double& resolution, const MapOrigin& origin) {
   double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
-  if (!ReadXY(ObjectMember(value, "start_point"), &start_x, &start_y)) {
+  if (!ReadXY(start, &start_x, &start_y)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "point start_point data have error");
     return false;
   }
-  if (!ReadXY(ObjectMember(value, "end_point"), &end_x, &end_y)) {
+  if (!ReadXY(end, &end_x, &end_y)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "point end_point data have error");
     return false;
   }
@@ -111,6 +116,22 @@ bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* poin
   RCLCPP_INFO(NodeLogger(), "x : [%lf], y : [%lf], yaw : [%lf]", point->x(), point->y(),
               point->yaw());
   return true;
+}
+
+}  // namespace
+
+bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
+                    const double& resolution, const MapOrigin& origin) {
+  // Each member is looked up once: a map holds thousands of these.
+  if (value.IsObject()) {
+    const auto start = value.FindMember("start_point");
+    const auto end = value.FindMember("end_point");
+    if (start != value.MemberEnd() && end != value.MemberEnd()) {
+      return PlaceArrow(start->value, end->value, point, resolution, origin);
+    }
+  }
+  LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
+  return false;
 }
 
 std::vector<StationData> LiftControl::QueryMap(const std::string& map) {
@@ -141,29 +162,32 @@ bool LiftControl::GetMapFloor(const std::string& map, int& floor) {
 
 bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointInfo>* list) {
   if (!SqlConnectionCheck()) return false;
-  const std::vector<StationData> rows = QueryMap(map);
+  std::vector<StationData> rows = QueryMap(map);
   if (rows.empty()) {
     LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "Get map %s lift info failed", map.c_str());
     return false;
   }
-  const std::string zones = Trim(rows.front().zones);
-  const std::string origin_text = Trim(rows.front().origin);
-  const double resolution = rows.front().resolution;
-  if (zones.empty() || !(resolution > 0) || origin_text.size() < 3) {
+  // The zones text can run to megabytes: it is trimmed and parsed where it was fetched.
+  StationData& row = rows.front();
+  char* const zones = TrimInPlace(&row.zones);
+  const std::string origin_text = Trim(row.origin);
+  const double resolution = row.resolution;
+  if (*zones == '\0' || !(resolution > 0) || origin_text.size() < 3) {
     LIFT_CONTROL_LOG_ERROR(
         kMapDataInvalid,
         "zones data for map [%s] is not expect, zones:%s, resolution:%lf, origins:%s", map.c_str(),
-        zones.c_str(), resolution, origin_text.c_str());
+        zones, resolution, origin_text.c_str());
     return false;
   }
   RCLCPP_INFO(NodeLogger(), "zone data for map [%s], zones:%s, resolution:%lf, origins:%s",
-              map.c_str(), zones.c_str(), resolution, origin_text.c_str());
+              map.c_str(), zones, resolution, origin_text.c_str());
 
   MapOrigin origin{};
   if (!ParseMapOrigin(origin_text, &origin)) return false;
 
+  // The fetched text holds no zero byte, and TrimInPlace ended it with one.
   rapidjson::Document doc;
-  doc.Parse(zones.c_str(), zones.size());
+  doc.ParseInsitu(zones);
   if (doc.HasParseError() || !doc.IsArray()) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "map data zone parse to json failed!");
     return false;
@@ -174,7 +198,7 @@ bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointIn
       RCLCPP_INFO(NodeLogger(), "Can not identify current data type, continue");
       continue;
     }
-    if (std::string(type->GetString(), type->GetStringLength()) != "liftInfo") continue;
+    if (*type != "liftInfo") continue;
     const auto wait = zone.FindMember("wait_lift_point");
     const auto take = zone.FindMember("take_lift_point");
     const rapidjson::Value* lift_id = StringMember(zone, "lift_id");

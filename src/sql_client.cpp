@@ -1,16 +1,15 @@
 // Copyright 2026 lift_control authors
 #include "lift_control/sql_client.hpp"
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
 #include <array>
 #include <cstdio>
 #include <utility>
 
 namespace lift_control {
 namespace {
-
-// Size of the buffer each string column is fetched into; a longer value is fetched again by
-// itself, with its reported length.
-constexpr unsigned long kStringBufferSize = 65536;
 
 // Seconds the connection waits to connect, and for each read or write of the server.
 const unsigned int kConnectTimeoutS = 5;
@@ -48,6 +47,7 @@ void CutAtZeroByte(std::string* value) {
 }  // namespace
 
 SqlClient::~SqlClient() {
+  CloseStatement();
   if (connection_ != nullptr) mysql_close(connection_);
 }
 
@@ -95,18 +95,60 @@ std::string SqlClient::BuildStatement(const std::string& condition) {
 std::vector<StationData> SqlClient::Query(const std::string& condition,
                                           const std::vector<std::string>& params) {
   if (connection_ == nullptr) return {};
-  statement_ = mysql_stmt_init(connection_);
-  if (statement_ == nullptr) return {};
-  std::vector<StationData> rows = RunStatement(BuildStatement(condition), params);
-  if (mysql_stmt_close(statement_) != 0) std::fprintf(stderr, "close statment error code %d\n", 1);
-  statement_ = nullptr;
+  const std::string text = BuildStatement(condition);
+  bool kept = false;
+  if (!Prepare(text, &kept)) return {};
+  bool executed = false;
+  std::vector<StationData> rows = RunStatement(params, &executed);
+  if (!executed && kept && StatementWasLost()) {
+    // A kept statement dies with its connection (a drop the ping has not seen yet); prepared
+    // anew it gets the same chance as on a fresh connection. A server that stopped answering
+    // is not asked twice: that would double the time-out.
+    CloseStatement();
+    if (Prepare(text, &kept)) rows = RunStatement(params, &executed);
+  }
   return rows;
 }
 
-std::vector<StationData> SqlClient::RunStatement(const std::string& text,
-                                                 const std::vector<std::string>& params) {
-  if (mysql_stmt_prepare(statement_, text.data(), text.size()) != 0) return {};
+bool SqlClient::Prepare(const std::string& text, bool* kept) {
+  // The server forgets prepared statements when the connection ends; the library's automatic
+  // reconnect gives the connection a new thread id, and SqlConnect a new handle.
+  const unsigned long thread = mysql_thread_id(connection_);
+  *kept = statement_ != nullptr && prepared_on_ == connection_ && prepared_thread_ == thread &&
+          prepared_text_ == text;
+  if (*kept) return true;
+  CloseStatement();
+  statement_ = mysql_stmt_init(connection_);
+  if (statement_ == nullptr) return false;
+  if (mysql_stmt_prepare(statement_, text.data(), text.size()) != 0) {
+    CloseStatement();
+    return false;
+  }
+  prepared_text_ = text;
+  prepared_on_ = connection_;
+  prepared_thread_ = thread;
+  return true;
+}
 
+bool SqlClient::StatementWasLost() const {
+  const unsigned int error = mysql_stmt_errno(statement_);
+  // The library's automatic reconnect unprepares every statement of the connection, and a
+  // restarted server may hand out the old thread id again, so the id alone does not tell.
+  return error == CR_NO_PREPARE_STMT || error == ER_UNKNOWN_STMT_HANDLER ||
+         error == CR_SERVER_GONE_ERROR;
+}
+
+void SqlClient::CloseStatement() {
+  if (statement_ == nullptr) return;
+  if (mysql_stmt_close(statement_) != 0) std::fprintf(stderr, "close statment error code %d\n", 1);
+  statement_ = nullptr;
+  prepared_on_ = nullptr;
+  prepared_text_.clear();
+}
+
+std::vector<StationData> SqlClient::RunStatement(const std::vector<std::string>& params,
+                                                 bool* executed) {
+  *executed = false;
   // Values go to the server apart from the statement text, so no value can change it.
   if (mysql_stmt_param_count(statement_) != params.size()) return {};
   std::vector<MYSQL_BIND> param_binds(params.size());
@@ -122,7 +164,6 @@ std::vector<StationData> SqlClient::RunStatement(const std::string& text,
   if (mysql_stmt_field_count(statement_) > kColumnCount) return {};
   int32_t id = 0;
   double resolution = 0;
-  std::array<std::string, kStringColumns.size()> buffers;
   std::array<MYSQL_BIND, kColumnCount> binds{};
   std::array<unsigned long, kColumnCount> lengths{};
   std::array<my_bool, kColumnCount> is_null{};
@@ -136,15 +177,14 @@ std::vector<StationData> SqlClient::RunStatement(const std::string& text,
   binds[kIdColumn].buffer = &id;
   binds[kResolutionColumn].buffer_type = MYSQL_TYPE_DOUBLE;
   binds[kResolutionColumn].buffer = &resolution;
-  for (std::size_t i = 0; i < kStringColumns.size(); ++i) {
-    buffers[i].resize(kStringBufferSize);
-    MYSQL_BIND& bind = binds[kStringColumns[i].column];
-    bind.buffer_type = MYSQL_TYPE_STRING;
-    bind.buffer = buffers[i].data();
-    bind.buffer_length = kStringBufferSize;
+  // Strings are bound without a buffer: the fetch only reports their lengths, and each value
+  // is then copied once, whole, straight into its field.
+  for (const StringColumn& string_column : kStringColumns) {
+    binds[string_column.column].buffer_type = MYSQL_TYPE_STRING;
   }
   if (mysql_stmt_bind_result(statement_, binds.data()) != 0) return {};
   if (mysql_stmt_execute(statement_) != 0) return {};
+  *executed = true;
 
   std::vector<StationData> rows;
   for (;;) {
@@ -158,23 +198,21 @@ std::vector<StationData> SqlClient::RunStatement(const std::string& text,
     bool complete = true;
     for (std::size_t i = 0; i < kStringColumns.size() && complete; ++i) {
       const unsigned int column = kStringColumns[i].column;
-      if (is_null[column]) continue;
+      if (is_null[column] || lengths[column] == 0) continue;
       std::string& value = row.*kStringColumns[i].field;
-      if (lengths[column] <= kStringBufferSize) {
-        value.assign(buffers[i].data(), lengths[column]);
-      } else {
-        value.assign(lengths[column], '\0');
-        MYSQL_BIND whole{};
-        whole.buffer_type = MYSQL_TYPE_STRING;
-        whole.buffer = value.data();
-        whole.buffer_length = lengths[column];
-        complete = mysql_stmt_fetch_column(statement_, &whole, column, 0) == 0;
-      }
+      value.resize(lengths[column]);
+      MYSQL_BIND whole{};
+      whole.buffer_type = MYSQL_TYPE_STRING;
+      whole.buffer = value.data();
+      whole.buffer_length = lengths[column];
+      complete = mysql_stmt_fetch_column(statement_, &whole, column, 0) == 0;
       CutAtZeroByte(&value);
     }
     if (!complete) break;
     rows.push_back(std::move(row));
   }
+  // Rows left unread by an early end must not stand in the way of the next execution.
+  mysql_stmt_free_result(statement_);
   return rows;
 }
 

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -135,9 +136,25 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// httplib's own pool, counting the connections handed to it: each accepted socket is one task.
+class CountingTaskQueue : public httplib::TaskQueue {
+ public:
+  explicit CountingTaskQueue(std::atomic<size_t>* connections)
+      : pool_(CPPHTTPLIB_THREAD_POOL_COUNT), connections_(connections) {}
+  void enqueue(std::function<void()> task) override {
+    ++*connections_;
+    pool_.enqueue(std::move(task));
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+  std::atomic<size_t>* connections_;
+};
+
 }  // namespace
 
-FakeCloud::FakeCloud(std::string app_secret, Transport transport)
+FakeCloud::FakeCloud(std::string app_secret, Transport transport, std::chrono::seconds idle_close)
     : app_secret_(std::move(app_secret)), transport_(transport) {
   // An answer written after the client gave up must not end the test program; over TLS
   // OpenSSL writes to the socket without MSG_NOSIGNAL.
@@ -163,6 +180,14 @@ FakeCloud::FakeCloud(std::string app_secret, Transport transport)
       return;
     }
   }
+
+  server_->new_task_queue = [this] { return new CountingTaskQueue(&connections_); };
+  // A kept connection serves any number of requests until it idles.
+  server_->set_keep_alive_max_count(std::numeric_limits<size_t>::max());
+  server_->set_keep_alive_timeout(static_cast<time_t>(idle_close.count()));
+  // Otherwise the answer's header and body go out in two writes, and Nagle's algorithm holds
+  // the second back until the client's delayed acknowledgement: 40 ms on every call.
+  server_->set_tcp_nodelay(true);
 
   // With a content reader the body arrives raw: the plain handler would refuse form bodies
   // above 8 KiB and parse the form itself.

@@ -4,6 +4,7 @@
 #ifndef FAKE_CLOUD_HPP_
 #define FAKE_CLOUD_HPP_
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -55,8 +56,12 @@ class FakeCloud {
 
   // Listens on 127.0.0.1 at a free port until destroyed. app_secret is the 16-byte AES key
   // of the envelope. HTTPS takes its certificate and key from the test_ca fixture's
-  // environment; when the server cannot start, the test fails and url() is empty.
-  explicit FakeCloud(std::string app_secret, Transport transport = Transport::kHttp);
+  // environment; when the server cannot start, the test fails and url() is empty. Like a
+  // web server, it keeps a connection open for further requests, and closes it once it has
+  // stood idle for idle_close. Destruction waits for that on connections a client still holds,
+  // so the default is short.
+  explicit FakeCloud(std::string app_secret, Transport transport = Transport::kHttp,
+                     std::chrono::seconds idle_close = std::chrono::seconds(1));
   ~FakeCloud();
   FakeCloud(const FakeCloud&) = delete;
   FakeCloud& operator=(const FakeCloud&) = delete;
@@ -72,6 +77,8 @@ class FakeCloud {
   void SetHandler(std::function<CloudReply(const CloudRequest&)> handler);
   // Every request so far, in order of arrival (recorded before the handler runs).
   std::vector<CloudRequest> requests() const;
+  // Connections accepted so far, including those whose TLS handshake failed.
+  size_t connections() const { return connections_; }
 
   // Reply builders.
   // Base64 of AES-128-ECB with PKCS#7 padding under the app secret.
@@ -97,6 +104,7 @@ class FakeCloud {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  std::atomic<size_t> connections_{0};
 
   mutable std::mutex mutex_;
   std::condition_variable stopping_cv_;

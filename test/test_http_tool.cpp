@@ -71,14 +71,14 @@ class HttpToolTest : public ::testing::Test {
     HttpResult result;
   };
   static Exchange Send(const std::string& url, const std::string& body = "encryptScript=x",
-                       int max_attempts = kAttempts) {
+                       int max_attempts = kAttempts, lift_control::HttpShare* share = nullptr) {
     HttpRequest request;
     request.url = url;
     request.str_data = body;
     Exchange exchange{false, {}};
     exchange.result.status_code = kUntouchedStatus;
     exchange.result.body = "left from before";
-    exchange.ok = HttpsRequest(request, &exchange.result, kTimeoutS, max_attempts);
+    exchange.ok = HttpsRequest(request, &exchange.result, kTimeoutS, max_attempts, share);
     return exchange;
   }
 
@@ -167,6 +167,36 @@ TEST_F(HttpToolTest, FailedTransfersAreRepeatedAndOnlyTheLastBodyIsKept) {
               (std::vector<std::string>{"Current curl count : 0", "Current curl count : 1",
                                         "Current curl count : 2"}));
     EXPECT_EQ(Lines("curl_easy_perform() failed: %s").size(), 2u);
+  }
+}
+
+TEST_F(HttpToolTest, AShareKeepsAConnectionUntilATransferFailsOnIt) {
+  for (const auto transport : {FakeCloud::Transport::kHttp, FakeCloud::Transport::kHttps}) {
+    SCOPED_TRACE(transport == FakeCloud::Transport::kHttp ? "http" : "https");
+    FakeCloud cloud(kSecret, transport);
+    std::atomic<int> answered{0};
+    cloud.SetHandler([&answered](const CloudRequest&) {
+      const int n = ++answered;
+      if (n == 3) return CloudReply{CloudReply::kDropConnection, "{\"partial\":"};
+      return CloudReply{200, "answer " + std::to_string(n)};
+    });
+    {
+      lift_control::HttpShare share;
+      EXPECT_EQ(Send(cloud.url() + "/x", "a=1", kAttempts, &share).result.body, "answer 1");
+      EXPECT_EQ(Send(cloud.url() + "/x", "a=2", kAttempts, &share).result.body, "answer 2");
+      EXPECT_EQ(cloud.connections(), 1u);
+      // The third answer breaks off, and its connection with it; the attempt after it connects
+      // anew, and that connection is kept in turn.
+      log_->Clear();
+      EXPECT_EQ(Send(cloud.url() + "/x", "a=3", kAttempts, &share).result.body, "answer 4");
+      EXPECT_EQ(Lines("Current curl count : %d").size(), 2u);
+      EXPECT_EQ(Send(cloud.url() + "/x", "a=5", kAttempts, &share).result.body, "answer 5");
+      EXPECT_EQ(cloud.connections(), 2u);
+    }
+    // Without a share of the caller's, each request connects on its own.
+    EXPECT_TRUE(Send(cloud.url() + "/x").ok);
+    EXPECT_TRUE(Send(cloud.url() + "/x").ok);
+    EXPECT_EQ(cloud.connections(), 4u);
   }
 }
 

@@ -165,6 +165,32 @@ TEST_F(MapLookupTest, LiftPointsArePlacedOnTheMap) {
   EXPECT_EQ(log.Matching("zone data for map [" + Map("a") + "]").size(), 1u);
 }
 
+TEST_F(MapLookupTest, LongZonesAreReadWholeAndLoggedAsStored) {
+  // Far beyond one 64 KiB read, with escapes that the parse decodes: the line shows the text
+  // as stored, less the blanks (only blanks) around it.
+  const int kLifts = 600;
+  std::string zones = "[";
+  for (int i = 0; i < kLifts; ++i) {
+    std::string zone = LiftZone("L\\u00e9-" + std::to_string(i));
+    zone.insert(1, R"("note":")" + std::string(200, 'n') + R"(\"",)");
+    zones += (i ? "," : "") + zone;
+  }
+  zones += "]\t";
+  ASSERT_GT(zones.size(), 2u * 65536u);
+  Insert(Map("long"), "  " + zones + "   ", "1F");
+  LogCapture log;
+  std::vector<LiftPointInfo> lifts;
+  ASSERT_TRUE(g_node->GetMapLiftInfo(Map("long"), &lifts));
+  ASSERT_EQ(lifts.size(), static_cast<size_t>(kLifts));
+  EXPECT_EQ(lifts.front().lift_id, "L\xc3\xa9-0");
+  EXPECT_EQ(lifts.back().lift_id, "L\xc3\xa9-" + std::to_string(kLifts - 1));
+  const auto lines = log.Matching("zone data for map [" + Map("long") + "]");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].text == "zone data for map [" + Map("long") + "], zones:" + zones +
+                                   ", resolution:0.050000, origins:[0.5, -2, 0]")
+      << "logged " << lines[0].text.size() << " bytes";
+}
+
 TEST_F(MapLookupTest, UnusableRowsFailWithTheirErrorLine) {
   struct Case {
     const char* zones;

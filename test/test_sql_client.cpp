@@ -143,6 +143,28 @@ TEST_F(SqlClientTest, NullColumnsGiveZeroValues) {
   EXPECT_EQ(null_id[1].id, 0);
 }
 
+TEST_F(SqlClientTest, AKeptStatementIsPreparedAgainOnANewConnection) {
+  Insert(Uuid("map"), {"[]", "1", "[0,0,0]", "4F"});
+  // The client's connection id, read through the client itself.
+  const std::vector<StationData> own = client_.Query("select connection_id(), '', 0, '', ''");
+  ASSERT_EQ(own.size(), 1u);
+  ASSERT_EQ(client_.Query(kMapStatement, {Uuid("map")}).size(), 1u);
+
+  // Neither a ping nor the client has seen the connection end when the next query comes.
+  ASSERT_TRUE(session_.Execute("kill connection " + std::to_string(own[0].id)));
+  const std::vector<StationData> rows = client_.Query(kMapStatement, {Uuid("map")});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].floor, "4F");
+  const std::vector<StationData> again = client_.Query("select connection_id(), '', 0, '', ''");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].id, own[0].id) << "the library reconnected";
+
+  // A statement kept on a connection that SqlConnect replaced is not used again either.
+  ASSERT_EQ(client_.Query(kMapStatement, {Uuid("map")}).size(), 1u);
+  ASSERT_TRUE(Connect(&client_, settings_)) << client_.last_error();
+  EXPECT_EQ(client_.Query(kMapStatement, {Uuid("map")}).size(), 1u);
+}
+
 TEST(SqlClientStatement, BuildsTheStatementText) {
   struct Case {
     const char* condition;

@@ -20,7 +20,8 @@ struct StationData {
   std::string floor;
 };
 
-// The node's MySQL client: one connection, and a prepared statement per query.
+// The node's MySQL client: one connection, and the statement of the last query kept prepared
+// on it for the next query with the same text.
 class SqlClient {
  public:
   SqlClient() = default;
@@ -49,11 +50,21 @@ class SqlClient {
   static std::string BuildStatement(const std::string& condition);
 
  private:
-  std::vector<StationData> RunStatement(const std::string& text,
-                                        const std::vector<std::string>& params);
+  // Makes statement_ the statement for text on the current connection; kept tells whether the
+  // one already there served. False when it cannot be created or prepared.
+  bool Prepare(const std::string& text, bool* kept);
+  // True when the last run failed because the server no longer knows the kept statement.
+  bool StatementWasLost() const;
+  void CloseStatement();
+  // Binds params, executes statement_ (executed tells whether it ran) and fetches its rows.
+  std::vector<StationData> RunStatement(const std::vector<std::string>& params, bool* executed);
 
   MYSQL* connection_ = nullptr;
   MYSQL_STMT* statement_ = nullptr;
+  // What statement_ was prepared from and on: the handle and the server's thread id of it.
+  std::string prepared_text_;
+  MYSQL* prepared_on_ = nullptr;
+  unsigned long prepared_thread_ = 0;
   std::string last_error_;
 };
 

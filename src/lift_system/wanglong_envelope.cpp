@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,11 +74,17 @@ std::string Base64Encode(const std::string& bytes) {
 
 std::string WangLongLiftSystem::GeneralRandomRequestTag() {
   static const std::string kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::random_device device;
-  std::mt19937 generator(device());
+  // Opening the system's random source costs more than the rest of a call's own work, so it
+  // seeds one generator for the whole process. The lock only guards the generator's state.
+  static std::mt19937 generator{std::random_device{}()};
+  static std::mutex generator_mutex;
   std::uniform_int_distribution<int> pick(0, static_cast<int>(kAlphabet.size()) - 1);
   std::string tag;
-  for (int i = 0; i < 32; ++i) tag.push_back(kAlphabet[static_cast<size_t>(pick(generator))]);
+  tag.reserve(32);
+  {
+    std::lock_guard<std::mutex> lock(generator_mutex);
+    for (int i = 0; i < 32; ++i) tag.push_back(kAlphabet[static_cast<size_t>(pick(generator))]);
+  }
   RCLCPP_INFO(NodeLogger(), "GeneralRandomRequestTag : %s", tag.c_str());
   return tag;
 }

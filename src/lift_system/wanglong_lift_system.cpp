@@ -91,7 +91,7 @@ lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams para
                 MaskFormToken(request.str_data, {wl_config_.token()}).c_str());
   }
   HttpResult result;
-  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts)) {
+  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts, &http_share_)) {
     LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, transfer_text);
     return lift_system::LIFT_SYSTEM_ERROR;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lift_control/lift_system/lift_system_interface.hpp"
+#include "lift_control/nettool/http_tool.hpp"
 #include "rclcpp/rclcpp.hpp"
 #include "robot/lift_system.pb.h"
 
@@ -99,6 +100,9 @@ class WangLongLiftSystem : public LiftSystemInterface {
                                     bool check_resp = true, std::string* request_id = nullptr);
   // The parameters every ride operation sends besides "requestId" and "timestamp".
   CloudParams RideParams() const;
+
+  // Connections and TLS sessions to the cloud, kept from one call to the next.
+  HttpShare http_share_;
 };
 
 // Milliseconds since the Unix epoch by the system clock.
