@@ -25,8 +25,7 @@ bool Handle(const char* handler, const SrvRequest& request, const SrvResponse& r
   Request req;
   Response resp;
   if (!req.ParseFromString(request->data)) {
-    const std::string text = std::string(handler) + " req parse failed";
-    LIFT_CONTROL_LOG_ERROR(kParseFailed, text.c_str());
+    LIFT_CONTROL_LOG_ERROR(kParseFailed, "%s req parse failed", handler);
     resp.set_status_code(lift_system::REQ_PARSE_FAILED);
     return Answer(resp, response, false);
   }

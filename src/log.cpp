@@ -11,6 +11,4 @@ rclcpp::Logger NodeLogger() {
   return g_node ? g_node->get_logger() : rclcpp::get_logger("lift_control");
 }
 
-std::string ErrorFormat(const char* message) { return std::string("ErrorCode: %d, ") + message; }
-
 }  // namespace lift_control

@@ -77,9 +77,8 @@ bool ParseMapOrigin(const std::string& text, MapOrigin* origin) {
     return false;
   }
   if (doc.Size() != origin->size()) {
-    const std::string message =
-        "origin's number of element is not expect, size:" + std::to_string(doc.Size());
-    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, message.c_str());
+    LIFT_CONTROL_LOG_ERROR(kMapDataInvalid, "origin's number of element is not expect, size:%u",
+                           static_cast<unsigned>(doc.Size()));
     return false;
   }
   for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {

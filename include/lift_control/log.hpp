@@ -2,8 +2,6 @@
 #ifndef LIFT_CONTROL__LOG_HPP_
 #define LIFT_CONTROL__LOG_HPP_
 
-#include <string>
-
 #include "rclcpp/rclcpp.hpp"
 
 namespace lift_control {
@@ -29,15 +27,25 @@ enum ErrorCode : int {
 // The logger of the one node; every line of the system goes out under its name.
 rclcpp::Logger NodeLogger();
 
-// "ErrorCode: %d, " + message, with the code as the first format argument; the message
-// may carry placeholders of its own, filled from the remaining arguments.
-std::string ErrorFormat(const char* message);
-
 }  // namespace lift_control
 
-// A macro, so the line keeps the source location of the failure site.
-#define LIFT_CONTROL_LOG_ERROR(code, message, ...)                                         \
-  RCLCPP_ERROR(::lift_control::NodeLogger(), ::lift_control::ErrorFormat(message).c_str(), \
-               static_cast<int>(code), ##__VA_ARGS__)
+// An error line: "ErrorCode: %d, " followed by the message, a string literal whose own
+// placeholders the remaining arguments (at most eight) fill. A macro, so the line keeps the
+// source location of the failure site and its format is one literal that the compiler checks
+// against the arguments. ISO C++17 has no empty variadic part, so the message alone and the
+// message with arguments take two spellings, picked by the number of arguments.
+#define LIFT_CONTROL_LOG_ERROR(code, ...)                                                     \
+  LIFT_CONTROL_LOG_ERROR_PICK_(__VA_ARGS__, LIFT_CONTROL_LOG_ERROR_ARGS_,                     \
+                               LIFT_CONTROL_LOG_ERROR_ARGS_, LIFT_CONTROL_LOG_ERROR_ARGS_,    \
+                               LIFT_CONTROL_LOG_ERROR_ARGS_, LIFT_CONTROL_LOG_ERROR_ARGS_,    \
+                               LIFT_CONTROL_LOG_ERROR_ARGS_, LIFT_CONTROL_LOG_ERROR_ARGS_,    \
+                               LIFT_CONTROL_LOG_ERROR_ARGS_, LIFT_CONTROL_LOG_ERROR_ONLY_, ~) \
+  (code, __VA_ARGS__)
+#define LIFT_CONTROL_LOG_ERROR_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, spelling, ...) spelling
+#define LIFT_CONTROL_LOG_ERROR_ONLY_(code, message) \
+  RCLCPP_ERROR(::lift_control::NodeLogger(), "ErrorCode: %d, " message, static_cast<int>(code))
+#define LIFT_CONTROL_LOG_ERROR_ARGS_(code, message, ...)                                        \
+  RCLCPP_ERROR(::lift_control::NodeLogger(), "ErrorCode: %d, " message, static_cast<int>(code), \
+               __VA_ARGS__)
 
 #endif  // LIFT_CONTROL__LOG_HPP_

@@ -82,7 +82,7 @@ lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams para
   request.url = wl_config_.url() + api_paths_.at(path);
   std::string cipher;
   if (!AESEncrypt(GeneralPlaintext(params), wl_config_.app_secret(), &cipher)) {
-    LIFT_CONTROL_LOG_ERROR(kEncryptFailed, encrypt_text);
+    LIFT_CONTROL_LOG_ERROR(kEncryptFailed, "%s", encrypt_text);
     return lift_system::LIFT_NODE_ERROR;
   }
   request.str_data = "encryptScript=" + UrlEncode(cipher) + FormTail(path);
@@ -92,7 +92,7 @@ lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams para
   }
   HttpResult result;
   if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts, &http_share_)) {
-    LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, transfer_text);
+    LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, "%s", transfer_text);
     return lift_system::LIFT_SYSTEM_ERROR;
   }
   if (!ParseResp(result.body, answer)) return lift_system::LIFT_SYSTEM_ERROR;
