@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lift_control/json_member.hpp"
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/log.hpp"
 
@@ -27,24 +28,13 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// A string member, or null when the value is no object, the member is absent or holds
-// another JSON kind: columns written by other tools are not trusted.
-const rapidjson::Value* StringMember(const rapidjson::Value& value, const char* name) {
-  if (!value.IsObject()) return nullptr;
-  const auto it = value.FindMember(name);
-  if (it == value.MemberEnd() || !it->value.IsString()) return nullptr;
-  return &it->value;
-}
-
 // X and Y of one end of a drawn arrow; false unless it is an object holding both as numbers.
 bool ReadXY(const rapidjson::Value& end, double* x, double* y) {
-  if (!end.IsObject()) return false;
-  const auto xi = end.FindMember("X");
-  const auto yi = end.FindMember("Y");
-  if (xi == end.MemberEnd() || yi == end.MemberEnd()) return false;
-  if (!xi->value.IsNumber() || !yi->value.IsNumber()) return false;
-  *x = xi->value.GetDouble();
-  *y = yi->value.GetDouble();
+  const rapidjson::Value* x_value = JsonMember(end, "X", JsonKind::kNumber);
+  const rapidjson::Value* y_value = JsonMember(end, "Y", JsonKind::kNumber);
+  if (x_value == nullptr || y_value == nullptr) return false;
+  *x = x_value->GetDouble();
+  *y = y_value->GetDouble();
   return true;
 }
 
@@ -122,13 +112,10 @@ bool PlaceArrow(const rapidjson::Value& start, const rapidjson::Value& end,
 bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* point,
                     const double& resolution, const MapOrigin& origin) {
   // Each member is looked up once: a map holds thousands of these.
-  if (value.IsObject()) {
-    const auto start = value.FindMember("start_point");
-    const auto end = value.FindMember("end_point");
-    if (start != value.MemberEnd() && end != value.MemberEnd()) {
-      return PlaceArrow(start->value, end->value, point, resolution, origin);
-    }
-  }
+  const rapidjson::Value* start = JsonMember(value, "start_point");
+  const rapidjson::Value* end = JsonMember(value, "end_point");
+  if (start != nullptr && end != nullptr)
+    return PlaceArrow(*start, *end, point, resolution, origin);
   LIFT_CONTROL_LOG_ERROR(kDataLack, "point data have error");
   return false;
 }
@@ -192,23 +179,24 @@ bool LiftControl::GetMapLiftInfo(const std::string& map, std::vector<LiftPointIn
     return false;
   }
   for (const rapidjson::Value& zone : doc.GetArray()) {
-    const rapidjson::Value* type = StringMember(zone, "type");
+    // Columns written by other tools are not trusted to hold the kinds they should.
+    const rapidjson::Value* type = JsonMember(zone, "type", JsonKind::kString);
     if (type == nullptr) {
       RCLCPP_INFO(NodeLogger(), "Can not identify current data type, continue");
       continue;
     }
     if (*type != "liftInfo") continue;
-    const auto wait = zone.FindMember("wait_lift_point");
-    const auto take = zone.FindMember("take_lift_point");
-    const rapidjson::Value* lift_id = StringMember(zone, "lift_id");
-    if (wait == zone.MemberEnd() || take == zone.MemberEnd() || lift_id == nullptr) {
+    const rapidjson::Value* wait = JsonMember(zone, "wait_lift_point");
+    const rapidjson::Value* take = JsonMember(zone, "take_lift_point");
+    const rapidjson::Value* lift_id = JsonMember(zone, "lift_id", JsonKind::kString);
+    if (wait == nullptr || take == nullptr || lift_id == nullptr) {
       RCLCPP_INFO(NodeLogger(), "Current lift data lack target info, continue");
       continue;
     }
     LiftPointInfo info;
     info.lift_id.assign(lift_id->GetString(), lift_id->GetStringLength());
-    if (!ParseLiftPoint(take->value, &info.take_lift_point, resolution, origin)) continue;
-    if (!ParseLiftPoint(wait->value, &info.wait_lift_point, resolution, origin)) continue;
+    if (!ParseLiftPoint(*take, &info.take_lift_point, resolution, origin)) continue;
+    if (!ParseLiftPoint(*wait, &info.wait_lift_point, resolution, origin)) continue;
     list->push_back(std::move(info));
   }
   return true;

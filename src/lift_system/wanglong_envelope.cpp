@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lift_control/json_member.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
 #include "lift_control/secret_mask.hpp"
@@ -52,12 +53,6 @@ bool AesEcb(bool encrypt, const std::string& key, const std::string& in, std::st
 }
 
 }  // namespace
-
-// A member of another JSON kind than the cloud sends is as good as absent.
-bool LackOf(const char* key) {
-  LIFT_CONTROL_LOG_ERROR(kDataLack, "Data lack %s", key);
-  return false;
-}
 
 namespace {
 
@@ -143,13 +138,7 @@ std::string WangLongLiftSystem::UrlEncode(const std::string& text) {
 }
 
 bool WangLongLiftSystem::CheckFiled(const rapidjson::Value& object, const std::string& key) {
-  if (object.IsObject() &&
-      object.FindMember(rapidjson::Value(
-          key.data(), static_cast<rapidjson::SizeType>(key.size()))) != object.MemberEnd()) {
-    return true;
-  }
-  LIFT_CONTROL_LOG_ERROR(kDataLack, "Data lack %s", key.c_str());
-  return false;
+  return JsonMember(object, key, JsonKind::kAny, OnLack::kLog) != nullptr;
 }
 
 bool WangLongLiftSystem::Base64Decode(const std::string& base64, std::string* out) {
@@ -197,11 +186,12 @@ bool WangLongLiftSystem::ParseResp(const std::string& body, rapidjson::Document*
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "resp data is not json");
     return false;
   }
-  if (!CheckFiled(outer, "encryptScript")) return false;
-  const rapidjson::Value& script = outer["encryptScript"];
-  if (!script.IsString()) return LackOf("encryptScript");
+  // A member of another JSON kind than the cloud sends is as good as absent.
+  const rapidjson::Value* script =
+      JsonMember(outer, "encryptScript", JsonKind::kString, OnLack::kLog);
+  if (script == nullptr) return false;
   std::string plain;
-  if (!AESDecrypt(std::string(script.GetString(), script.GetStringLength()),
+  if (!AESDecrypt(std::string(script->GetString(), script->GetStringLength()),
                   wl_config_.app_secret(), &plain)) {
     LIFT_CONTROL_LOG_ERROR(kDecryptFailed, "WangLongLiftSystem::ParseResp AESDecrypt failed");
     return false;
@@ -220,18 +210,16 @@ bool WangLongLiftSystem::ParseResp(const std::string& body, rapidjson::Document*
 
 bool WangLongLiftSystem::CheckResp(const rapidjson::Document& answer,
                                    const std::string& request_id) {
-  if (!CheckFiled(answer, "msgCode")) return false;
-  const rapidjson::Value& code = answer["msgCode"];
-  if (!code.IsInt()) return LackOf("msgCode");
-  if (code.GetInt() != 0) {
+  const rapidjson::Value* code = JsonMember(answer, "msgCode", JsonKind::kInt, OnLack::kLog);
+  if (code == nullptr) return false;
+  if (code->GetInt() != 0) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseFailed, "Request failed, response msgCode is %d",
-                           code.GetInt());
+                           code->GetInt());
     return false;
   }
-  if (!CheckFiled(answer, "requestId")) return false;
-  const rapidjson::Value& id = answer["requestId"];
-  if (!id.IsString()) return LackOf("requestId");
-  if (std::string(id.GetString(), id.GetStringLength()) != request_id) {
+  const rapidjson::Value* id = JsonMember(answer, "requestId", JsonKind::kString, OnLack::kLog);
+  if (id == nullptr) return false;
+  if (std::string(id->GetString(), id->GetStringLength()) != request_id) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid,
                            "Request failed, response request_id is not match");
     return false;

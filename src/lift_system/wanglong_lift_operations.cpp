@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lift_control/json_member.hpp"
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
@@ -49,17 +50,14 @@ FloorMatch ServesBoth(const std::string& floor_list, int origin_floor, int targe
   return origin && target ? FloorMatch::kBoth : FloorMatch::kNotBoth;
 }
 
-// The first device of the cloud's list with this id whose id and floor list are strings.
-const rapidjson::Value* FindDevice(const rapidjson::Value& devices, const std::string& id) {
+// The floor list of the first device of the cloud's list with this id whose id and floor list
+// are strings.
+const rapidjson::Value* FindDeviceFloors(const rapidjson::Value& devices, const std::string& id) {
   for (const rapidjson::Value& device : devices.GetArray()) {
-    if (!device.IsObject()) continue;
-    const auto unique = device.FindMember("deviceUnique");
-    const auto floors = device.FindMember("floorNum");
-    if (unique == device.MemberEnd() || !unique->value.IsString()) continue;
-    if (floors == device.MemberEnd() || !floors->value.IsString()) continue;
-    if (std::string(unique->value.GetString(), unique->value.GetStringLength()) == id) {
-      return &device;
-    }
+    const rapidjson::Value* unique = JsonMember(device, "deviceUnique", JsonKind::kString);
+    const rapidjson::Value* floors = JsonMember(device, "floorNum", JsonKind::kString);
+    if (unique == nullptr || floors == nullptr) continue;
+    if (std::string(unique->GetString(), unique->GetStringLength()) == id) return floors;
   }
   return nullptr;
 }
@@ -78,18 +76,17 @@ bool WangLongLiftSystem::GetTakeLiftInfo(const std::vector<LiftCandidate>& candi
                                   "WangLongLiftSystem::GetLiftInfo AESEncrypt failed",
                                   "Request lift info list failed!", &answer));
   if (resp->status_code() != lift_system::SUCCESS) return false;
-  if (!CheckFiled(answer, "data") || !answer["data"].IsArray()) {
+  const rapidjson::Value* devices = JsonMember(answer, "data", JsonKind::kAny, OnLack::kLog);
+  if (devices == nullptr || !devices->IsArray()) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not array");
     resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
     return false;
   }
-  const rapidjson::Value& devices = answer["data"];
   const LiftCandidate* chosen = nullptr;
   for (const LiftCandidate& candidate : candidates) {
-    const rapidjson::Value* device = FindDevice(devices, candidate.lift_id);
-    if (device == nullptr) continue;
-    const rapidjson::Value& floors = (*device)["floorNum"];
-    const FloorMatch match = ServesBoth(std::string(floors.GetString(), floors.GetStringLength()),
+    const rapidjson::Value* floors = FindDeviceFloors(*devices, candidate.lift_id);
+    if (floors == nullptr) continue;
+    const FloorMatch match = ServesBoth(std::string(floors->GetString(), floors->GetStringLength()),
                                         origin_floor, target_floor);
     if (match == FloorMatch::kBadList) {
       LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid,
@@ -131,29 +128,32 @@ bool WangLongLiftSystem::OrderLift(const lift_system::OrderLiftReq& req,
                                   "WangLongLiftSystem::OrderLift AESEncrypt failed",
                                   "Request order lift failed!", &answer, false, &request_id));
   if (resp->status_code() != lift_system::SUCCESS) return false;
-  if (!CheckFiled(answer, "msgCode") || !CheckFiled(answer, "requestId") ||
-      (!answer["msgCode"].IsInt() && !LackOf("msgCode")) ||
-      (!answer["requestId"].IsString() && !LackOf("requestId"))) {
+  // Both members must be there before the kind of either is judged.
+  const bool present = JsonMember(answer, "msgCode", JsonKind::kAny, OnLack::kLog) != nullptr &&
+                       JsonMember(answer, "requestId", JsonKind::kAny, OnLack::kLog) != nullptr;
+  const rapidjson::Value* code =
+      present ? JsonMember(answer, "msgCode", JsonKind::kInt, OnLack::kLog) : nullptr;
+  const rapidjson::Value* id =
+      code != nullptr ? JsonMember(answer, "requestId", JsonKind::kString, OnLack::kLog) : nullptr;
+  if (id == nullptr) {
     resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
     return false;
   }
-  const rapidjson::Value& id = answer["requestId"];
-  if (std::string(id.GetString(), id.GetStringLength()) != request_id) {
+  if (std::string(id->GetString(), id->GetStringLength()) != request_id) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid,
                            "Request failed, response request_id is not match");
     resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
     return false;
   }
-  const int code = answer["msgCode"].GetInt();
-  if (code == 0) {
+  if (code->GetInt() == 0) {
     resp->set_status_code(lift_system::SUCCESS);
     return true;
   }
-  if (IsQueuedOrder(code)) {
+  if (IsQueuedOrder(code->GetInt())) {
     resp->set_status_code(lift_system::ORDER_IN_QUEUE);
     return true;
   }
-  LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Unexpected msgcode %d", code);
+  LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Unexpected msgcode %d", code->GetInt());
   resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "lift_control/json_member.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
 
@@ -28,9 +29,9 @@ const std::unordered_map<int, lift_system::LiftDoorStatus> kDoorStates = {
 
 // A string member holding a decimal number, read as the standard conversion reads it.
 bool NumberMember(const rapidjson::Value& object, const char* key, int* value) {
-  const auto member = object.FindMember(key);
-  if (member == object.MemberEnd() || !member->value.IsString()) return false;
-  *value = std::atoi(member->value.GetString());
+  const rapidjson::Value* text = JsonMember(object, key, JsonKind::kString);
+  if (text == nullptr) return false;
+  *value = std::atoi(text->GetString());
   return true;
 }
 
@@ -48,25 +49,25 @@ bool WangLongLiftSystem::GetLiftStatus(lift_system::GetLiftStatusResp* resp) {
                                   "Request get lift info failed!", &answer));
   if (resp->status_code() != lift_system::SUCCESS) return false;
   resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
-  if (!CheckFiled(answer, "data") || !answer["data"].IsObject()) {
+  const rapidjson::Value* data = JsonMember(answer, "data", JsonKind::kAny, OnLack::kLog);
+  if (data == nullptr || !data->IsObject()) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not list");
     return false;
   }
-  const rapidjson::Value& data = answer["data"];
   int step = 0;
-  if (!NumberMember(data, "step", &step)) {
+  if (!NumberMember(*data, "step", &step)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "Resp 'step' is not exist");
     return false;
   }
-  const auto device = data.FindMember("deviceUnique");
-  if (device == data.MemberEnd() || !device->value.IsString()) {
+  const rapidjson::Value* device = JsonMember(*data, "deviceUnique", JsonKind::kString);
+  if (device == nullptr) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "Reso 'deviceUnique' is not exist");
     return false;
   }
   const auto status = kRideSteps.find(step);
   if (status == kRideSteps.end()) return false;
   resp->set_lift_status(status->second);
-  resp->set_lift_device_id(device->value.GetString(), device->value.GetStringLength());
+  resp->set_lift_device_id(device->GetString(), device->GetStringLength());
   resp->set_status_code(lift_system::SUCCESS);
   return true;
 }
@@ -130,18 +131,18 @@ bool WangLongLiftSystem::GetDeviceStatus(const lift_system::GetLiftDeviceStatusR
                                   "Request get lift device info failed!", &answer));
   if (resp->status_code() != lift_system::SUCCESS) return false;
   resp->set_status_code(lift_system::LIFT_SYSTEM_ERROR);
-  if (!CheckFiled(answer, "data") || !answer["data"].IsArray()) {
+  const rapidjson::Value* data = JsonMember(answer, "data", JsonKind::kAny, OnLack::kLog);
+  if (data == nullptr || !data->IsArray()) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not list");
     return false;
   }
-  const rapidjson::Value& data = answer["data"];
-  if (data.Size() != 1) {
+  if (data->Size() != 1) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "device info is not unique");
     return false;
   }
-  const rapidjson::Value& device = data[0];
+  const rapidjson::Value& device = (*data)[0];
   int floor = 0;
-  if (!device.IsObject() || !NumberMember(device, "floor", &floor)) {
+  if (!NumberMember(device, "floor", &floor)) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "device lack floor info");
     resp->set_status_code(lift_system::LACK_LIFT_LOCATION_FLOOR);
     return false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "lift_control/json_member.hpp"
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
@@ -131,17 +132,17 @@ bool WangLongLiftSystem::GeneralNewToken() {
                 "Request new token failed!", &answer) != lift_system::SUCCESS) {
     return fail();
   }
-  if (!CheckFiled(answer, "data") || !answer["data"].IsObject()) {
+  const rapidjson::Value* data = JsonMember(answer, "data", JsonKind::kAny, OnLack::kLog);
+  if (data == nullptr || !data->IsObject()) {
     LIFT_CONTROL_LOG_ERROR(kCloudResponseInvalid, "Resp 'data' is not exist or data is not list");
     return fail();
   }
-  const rapidjson::Value& data = answer["data"];
-  const auto token = data.FindMember("token");
-  if (token == data.MemberEnd() || !token->value.IsString()) {
+  const rapidjson::Value* token = JsonMember(*data, "token", JsonKind::kString);
+  if (token == nullptr) {
     LIFT_CONTROL_LOG_ERROR(kDataLack, "Resp 'token' is not exist");
     return fail();
   }
-  wl_config_.set_token(token->value.GetString(), token->value.GetStringLength());
+  wl_config_.set_token(token->GetString(), token->GetStringLength());
   if (!WriteConfig()) return fail();
   g_node->lift_system_->GetConfig(&g_node->wanglong_params_);
   return true;

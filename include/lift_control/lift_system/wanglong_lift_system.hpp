@@ -108,10 +108,6 @@ class WangLongLiftSystem : public LiftSystemInterface {
 // Milliseconds since the Unix epoch by the system clock.
 int64_t NowMilliseconds();
 
-// Logs a member of the cloud's answer as missing ("Data lack %s") and returns false: a member
-// of another JSON kind than the cloud sends counts as missing.
-bool LackOf(const char* key);
-
 // Creates the client with the account of g_node's parameters and makes it g_node's lift
 // system; the first step of LiftControlSystemInit.
 std::shared_ptr<WangLongLiftSystem> InstallWangLongLiftSystem();
