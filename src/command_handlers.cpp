@@ -34,12 +34,11 @@ bool Handle(const char* handler, const SrvRequest& request, const SrvResponse& r
 
 // The app secret is write-only: any caller of the service may read these answers, and an
 // update with an empty secret keeps the one in force, so a read-modify-write keeps it too.
-void FillConfig(const WangLongParams& params, lift_system::LiftSystemConfig* config) {
-  config->set_wl_robot_id(params.robot_id);
-  config->set_wl_project_id(params.project_id);
-  config->set_wl_url(params.url);
-  config->set_wl_appid(params.appid);
-  config->set_wl_appcode(params.appcode);
+lift_system::LiftSystemConfig PublicConfig(const WangLongParams& params) {
+  lift_system::LiftSystemConfig config;
+  SetAccount(params, &config);
+  config.clear_wl_app_secret();
+  return config;
 }
 
 // Lifts both maps know, in the origin map's order; each origin entry takes the first
@@ -152,15 +151,14 @@ bool LiftControl::HandleUpdateLiftSystemConfig(const SrvRequest request, SrvResp
     return false;
   }
   // The answer is the configuration in force before the update.
-  lift_system::LiftSystemConfig current;
-  FillConfig(wanglong_params_, &current);
+  const lift_system::LiftSystemConfig current = PublicConfig(wanglong_params_);
   return Answer(current, response, lift_system_->UpdateConfig(update));
 }
 
 bool LiftControl::HandleGetLiftSystemId(const SrvRequest, SrvResponse response) {
   lift_system::GetLiftSystemIdResp resp;
   resp.set_id(static_cast<lift_system::LiftSystemId>(lift_system_id_));
-  FillConfig(wanglong_params_, resp.mutable_config());
+  *resp.mutable_config() = PublicConfig(wanglong_params_);
   return Answer(resp, response, true);
 }
 

@@ -10,13 +10,7 @@ namespace lift_control {
 
 std::shared_ptr<WangLongLiftSystem> InstallWangLongLiftSystem() {
   auto system = std::make_shared<WangLongLiftSystem>();
-  const WangLongParams& params = g_node->wanglong_params_;
-  system->wl_config_.set_project_id(params.project_id);
-  system->wl_config_.set_robot_id(params.robot_id);
-  system->wl_config_.set_app_secret(params.app_secret);
-  system->wl_config_.set_url(params.url);
-  system->wl_config_.set_appid(params.appid);
-  system->wl_config_.set_appcode(params.appcode);
+  SetAccount(g_node->wanglong_params_, &system->wl_config_);
   // Stored before Init: Init reports the account back through the node's lift system.
   g_node->lift_system_ = system;
   return system;

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 
+constexpr std::string WangLongParams::*kAccountFields[] = {
+    &WangLongParams::project_id, &WangLongParams::robot_id, &WangLongParams::app_secret,
+    &WangLongParams::url,        &WangLongParams::appid,    &WangLongParams::appcode};
+
 }  // namespace
 
 int64_t NowMilliseconds() {
@@ -36,30 +40,22 @@ WangLongLiftSystem::WangLongLiftSystem()
 
 WangLongLiftSystem::~WangLongLiftSystem() = default;
 
-void WangLongLiftSystem::GetConfig(WangLongParams* out) {
-  out->project_id = wl_config_.project_id();
-  out->robot_id = wl_config_.robot_id();
-  out->app_secret = wl_config_.app_secret();
-  out->url = wl_config_.url();
-  out->appid = wl_config_.appid();
-  out->appcode = wl_config_.appcode();
-}
+void WangLongLiftSystem::GetConfig(WangLongParams* out) { *out = AccountOf(wl_config_); }
 
 bool WangLongLiftSystem::UpdateConfig(const lift_system::LiftSystemConfig& config) {
   RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::UpdateConfig");
   std::lock_guard<std::mutex> lock(mutex_);
+  // An empty field keeps the value in force: a client that read the configuration (which
+  // carries no app secret) and sends it back changed keeps the secret.
+  const WangLongParams update = AccountOf(config);
+  WangLongParams account = AccountOf(wl_config_);
   bool changed = false;
-  auto take = [&changed](const std::string& value, std::string* field) {
-    if (value.empty()) return;
-    *field = value;
+  for (std::string WangLongParams::*field : kAccountFields) {
+    if ((update.*field).empty()) continue;
+    account.*field = update.*field;
     changed = true;
-  };
-  take(config.wl_robot_id(), wl_config_.mutable_robot_id());
-  take(config.wl_project_id(), wl_config_.mutable_project_id());
-  take(config.wl_app_secret(), wl_config_.mutable_app_secret());
-  take(config.wl_url(), wl_config_.mutable_url());
-  take(config.wl_appid(), wl_config_.mutable_appid());
-  take(config.wl_appcode(), wl_config_.mutable_appcode());
+  }
+  SetAccount(account, &wl_config_);
   return changed ? GeneralNewToken() : true;
 }
 

@@ -27,6 +27,14 @@ struct WangLongParams {
   std::string appcode;
 };
 
+// The one pair of converters between the account and the two messages that carry it: the
+// stored record (whose token, sign and time are no part of the account) and the service's
+// configuration message. SetAccount writes all six fields.
+WangLongParams AccountOf(const lift_system::WanglongConfig& record);
+WangLongParams AccountOf(const lift_system::LiftSystemConfig& message);
+void SetAccount(const WangLongParams& account, lift_system::WanglongConfig* record);
+void SetAccount(const WangLongParams& account, lift_system::LiftSystemConfig* message);
+
 // The lift system behind the command handlers. Every operation leaves a meaningful
 // status_code in its response, false results included: clients read only that.
 class LiftSystemInterface {
