@@ -32,6 +32,28 @@ bool Handle(const char* handler, const SrvRequest& request, const SrvResponse& r
   return Answer(resp, response, work(req, &resp));
 }
 
+// The road of a command whose request goes, unchanged, to one operation of the lift system.
+template <typename Request, typename Response>
+bool Forward(const char* handler, bool (LiftSystemInterface::*operation)(const Request&, Response*),
+             LiftSystemInterface* system, const SrvRequest& request, const SrvResponse& response) {
+  return Handle<Request, Response>(handler, request, response,
+                                   [system, operation](const Request& req, Response* resp) {
+                                     return (system->*operation)(req, resp);
+                                   });
+}
+
+// The floors of the request's origin and target maps; when either is unknown the response
+// says LACK_FLOOR_INFOMATION.
+template <typename Request, typename Response>
+bool MapFloors(const Request& req, Response* resp, int* origin_floor, int* target_floor) {
+  if (g_node->GetMapFloor(req.origin_map(), *origin_floor) &&
+      g_node->GetMapFloor(req.target_map(), *target_floor)) {
+    return true;
+  }
+  resp->set_status_code(lift_system::LACK_FLOOR_INFOMATION);
+  return false;
+}
+
 // The app secret is write-only: any caller of the service may read these answers, and an
 // update with an empty secret keeps the one in force, so a read-modify-write keeps it too.
 lift_system::LiftSystemConfig PublicConfig(const WangLongParams& params) {
@@ -71,11 +93,7 @@ bool LiftControl::HandleGetTakeLiftInfo(const SrvRequest request, SrvResponse re
       [this](const lift_system::GetLiftInfoReq& req, GetLiftInfoResp* resp) {
         int origin_floor = 0;
         int target_floor = 0;
-        if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
-            !g_node->GetMapFloor(req.target_map(), target_floor)) {
-          resp->set_status_code(lift_system::LACK_FLOOR_INFOMATION);
-          return false;
-        }
+        if (!MapFloors(req, resp, &origin_floor, &target_floor)) return false;
         std::vector<LiftPointInfo> origin_lifts;
         std::vector<LiftPointInfo> target_lifts;
         if (!g_node->GetMapLiftInfo(req.origin_map(), &origin_lifts) ||
@@ -101,11 +119,7 @@ bool LiftControl::HandleOrderLift(const SrvRequest request, SrvResponse response
       [this](const lift_system::OrderLiftReq& req, lift_system::OrderLiftResp* resp) {
         int origin_floor = 0;
         int target_floor = 0;
-        if (!g_node->GetMapFloor(req.origin_map(), origin_floor) ||
-            !g_node->GetMapFloor(req.target_map(), target_floor)) {
-          resp->set_status_code(lift_system::LACK_FLOOR_INFOMATION);
-          return false;
-        }
+        if (!MapFloors(req, resp, &origin_floor, &target_floor)) return false;
         resp->set_origin_floor(origin_floor);
         resp->set_target_floor(target_floor);
         // A non-positive open time lets the lift system use its configured default.
@@ -119,29 +133,24 @@ bool LiftControl::HandleGetLiftStatus(const SrvRequest, SrvResponse response) {
   return Answer(resp, response, lift_system_->GetLiftStatus(&resp));
 }
 
-bool LiftControl::HandleOpenLiftDoor(const SrvRequest request, SrvResponse response) {
-  return Handle<lift_system::OperateDoorReq, lift_system::OperateDoorResp>(
-      "HandleOpenLiftDoor", request, response,
-      [this](const auto& req, auto* resp) { return lift_system_->OpenLiftDoor(req, resp); });
+bool LiftControl::HandleOpenLiftDoor(const SrvRequest q, SrvResponse r) {
+  return Forward("HandleOpenLiftDoor", &LiftSystemInterface::OpenLiftDoor, lift_system_.get(), q,
+                 r);
 }
 
 // Holding and releasing the doors is one cloud call whose request says which.
-bool LiftControl::HandleCloseLiftDoor(const SrvRequest request, SrvResponse response) {
-  return Handle<lift_system::OperateDoorReq, lift_system::OperateDoorResp>(
-      "HandleCloseLiftDoor", request, response,
-      [this](const auto& req, auto* resp) { return lift_system_->OpenLiftDoor(req, resp); });
+bool LiftControl::HandleCloseLiftDoor(const SrvRequest q, SrvResponse r) {
+  return Forward("HandleCloseLiftDoor", &LiftSystemInterface::OpenLiftDoor, lift_system_.get(), q,
+                 r);
 }
 
-bool LiftControl::HandleEndTakeLift(const SrvRequest request, SrvResponse response) {
-  return Handle<lift_system::EndLiftTaskReq, lift_system::EndLiftTaskResp>(
-      "HandleEndTakeLift", request, response,
-      [this](const auto& req, auto* resp) { return lift_system_->EndTakeLift(req, resp); });
+bool LiftControl::HandleEndTakeLift(const SrvRequest q, SrvResponse r) {
+  return Forward("HandleEndTakeLift", &LiftSystemInterface::EndTakeLift, lift_system_.get(), q, r);
 }
 
-bool LiftControl::HandleGetDeviceStatus(const SrvRequest request, SrvResponse response) {
-  return Handle<lift_system::GetLiftDeviceStatusReq, lift_system::GetLiftDeviceStatusResp>(
-      "HandleGetDeviceStatus", request, response,
-      [this](const auto& req, auto* resp) { return lift_system_->GetDeviceStatus(req, resp); });
+bool LiftControl::HandleGetDeviceStatus(const SrvRequest q, SrvResponse r) {
+  return Forward("HandleGetDeviceStatus", &LiftSystemInterface::GetDeviceStatus, lift_system_.get(),
+                 q, r);
 }
 
 bool LiftControl::HandleUpdateLiftSystemConfig(const SrvRequest request, SrvResponse response) {

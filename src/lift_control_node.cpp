@@ -16,35 +16,29 @@ namespace {
 constexpr int kLiftSystemWangLong = lift_system::WANGLONG;
 constexpr int kPingTries = 3;
 
+// A row of the command table: the handler, called on this node.
+LiftControl::CommandHandler Bound(LiftControl* node,
+                                  bool (LiftControl::*handler)(const SrvRequest, SrvResponse)) {
+  return [node, handler](const SrvRequest q, SrvResponse r) { return (node->*handler)(q, r); };
+}
+
 }  // namespace
 
 LiftControl::LiftControl()
     : rclcpp::Node("lift_control"),
       command_table{
-          {lift_system::CMD_GET_TAKE_LIFT_INFO,
-           [this](const SrvRequest q, SrvResponse r) { return HandleGetTakeLiftInfo(q, r); }},
-          {lift_system::CMD_ORDER_LIFT,
-           [this](const SrvRequest q, SrvResponse r) { return HandleOrderLift(q, r); }},
-          {lift_system::CMD_GET_LIFT_STATUS,
-           [this](const SrvRequest q, SrvResponse r) { return HandleGetLiftStatus(q, r); }},
-          {lift_system::CMD_OPEN_LIFT_DOOR,
-           [this](const SrvRequest q, SrvResponse r) { return HandleOpenLiftDoor(q, r); }},
-          {lift_system::CMD_CLOSE_LIFT_DOOR,
-           [this](const SrvRequest q, SrvResponse r) { return HandleCloseLiftDoor(q, r); }},
-          {lift_system::CMD_END_TAKE_LIFT,
-           [this](const SrvRequest q, SrvResponse r) { return HandleEndTakeLift(q, r); }},
+          {lift_system::CMD_GET_TAKE_LIFT_INFO, Bound(this, &LiftControl::HandleGetTakeLiftInfo)},
+          {lift_system::CMD_ORDER_LIFT, Bound(this, &LiftControl::HandleOrderLift)},
+          {lift_system::CMD_GET_LIFT_STATUS, Bound(this, &LiftControl::HandleGetLiftStatus)},
+          {lift_system::CMD_OPEN_LIFT_DOOR, Bound(this, &LiftControl::HandleOpenLiftDoor)},
+          {lift_system::CMD_CLOSE_LIFT_DOOR, Bound(this, &LiftControl::HandleCloseLiftDoor)},
+          {lift_system::CMD_END_TAKE_LIFT, Bound(this, &LiftControl::HandleEndTakeLift)},
           {lift_system::CMD_UPDATE_LIFT_SYSTEM_CONFIG,
-           [this](const SrvRequest q, SrvResponse r) {
-             return HandleUpdateLiftSystemConfig(q, r);
-           }},
-          {lift_system::CMD_GET_LIFT_SYSTEM_ID,
-           [this](const SrvRequest q, SrvResponse r) { return HandleGetLiftSystemId(q, r); }},
-          {lift_system::CMD_GET_DEVICE_STATUS,
-           [this](const SrvRequest q, SrvResponse r) { return HandleGetDeviceStatus(q, r); }},
-          {lift_system::CMD_ORDER_LIFT_DEV_API,
-           [this](const SrvRequest q, SrvResponse r) { return HandleDevOrderLift(q, r); }},
-          {lift_system::CMD_CLOSE_LIFT_DEV_API,
-           [this](const SrvRequest q, SrvResponse r) { return HandleDevCloseLiftDoor(q, r); }},
+           Bound(this, &LiftControl::HandleUpdateLiftSystemConfig)},
+          {lift_system::CMD_GET_LIFT_SYSTEM_ID, Bound(this, &LiftControl::HandleGetLiftSystemId)},
+          {lift_system::CMD_GET_DEVICE_STATUS, Bound(this, &LiftControl::HandleGetDeviceStatus)},
+          {lift_system::CMD_ORDER_LIFT_DEV_API, Bound(this, &LiftControl::HandleDevOrderLift)},
+          {lift_system::CMD_CLOSE_LIFT_DEV_API, Bound(this, &LiftControl::HandleDevCloseLiftDoor)},
       },
       floor_table{{"B2", -2}, {"B1", -1}, {"1F", 1}, {"2F", 2},
                   {"3F", 3},  {"4F", 4},  {"5F", 5}, {"6F", 6}} {

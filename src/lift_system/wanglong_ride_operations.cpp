@@ -75,34 +75,29 @@ bool WangLongLiftSystem::GetLiftStatus(lift_system::GetLiftStatusResp* resp) {
 bool WangLongLiftSystem::OpenLiftDoor(const lift_system::OperateDoorReq& req,
                                       lift_system::OperateDoorResp* resp) {
   RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::OpenLiftDoor");
-  CloudParams params = RideParams();
-  params["deviceUnique"] = req.lift_device_id();
-  params["position"] = req.robot_in_lift() ? "in" : "out";
-  params["effectiveTime"] = std::to_string(req.open_door_time());
-  rapidjson::Document answer;
-  resp->set_status_code(Exchanged(kApiSendOpenDoor, params,
-                                  "WangLongLiftSystem::OpenLiftDoor AESEncrypt failed",
-                                  "Request open door failed!", &answer));
-  if (resp->status_code() != lift_system::SUCCESS) return false;
-  resp->set_status_code(lift_system::SUCCESS);
-  return true;
+  return DoorCall(req, std::to_string(req.open_door_time()),
+                  "WangLongLiftSystem::OpenLiftDoor AESEncrypt failed", "Request open door failed!",
+                  resp);
 }
 
 // Letting the doors close is the open-door call with no time left open.
 bool WangLongLiftSystem::CloseLiftDoor(const lift_system::OperateDoorReq& req,
                                        lift_system::OperateDoorResp* resp) {
   RCLCPP_INFO(NodeLogger(), "WangLongLiftSystem::CloseLiftDoor");
+  return DoorCall(req, "0", "WangLongLiftSystem::CloseLiftDoor AESEncrypt failed",
+                  "Request close door failed!", resp);
+}
+
+bool WangLongLiftSystem::DoorCall(const lift_system::OperateDoorReq& req,
+                                  const std::string& effective_time, const char* encrypt_text,
+                                  const char* transfer_text, lift_system::OperateDoorResp* resp) {
   CloudParams params = RideParams();
   params["deviceUnique"] = req.lift_device_id();
   params["position"] = req.robot_in_lift() ? "in" : "out";
-  params["effectiveTime"] = "0";
+  params["effectiveTime"] = effective_time;
   rapidjson::Document answer;
-  resp->set_status_code(Exchanged(kApiSendOpenDoor, params,
-                                  "WangLongLiftSystem::CloseLiftDoor AESEncrypt failed",
-                                  "Request close door failed!", &answer));
-  if (resp->status_code() != lift_system::SUCCESS) return false;
-  resp->set_status_code(lift_system::SUCCESS);
-  return true;
+  resp->set_status_code(Exchanged(kApiSendOpenDoor, params, encrypt_text, transfer_text, &answer));
+  return resp->status_code() == lift_system::SUCCESS;
 }
 
 bool WangLongLiftSystem::EndTakeLift(const lift_system::EndLiftTaskReq& req,
@@ -114,9 +109,7 @@ bool WangLongLiftSystem::EndTakeLift(const lift_system::EndLiftTaskReq& req,
   resp->set_status_code(Exchanged(kApiCancelRobotTask, params,
                                   "WangLongLiftSystem::EndTakeLift AESEncrypt failed",
                                   "Request end take lift failed!", &answer));
-  if (resp->status_code() != lift_system::SUCCESS) return false;
-  resp->set_status_code(lift_system::SUCCESS);
-  return true;
+  return resp->status_code() == lift_system::SUCCESS;
 }
 
 bool WangLongLiftSystem::GetDeviceStatus(const lift_system::GetLiftDeviceStatusReq& req,

@@ -100,6 +100,10 @@ class WangLongLiftSystem : public LiftSystemInterface {
                                     bool check_resp = true, std::string* request_id = nullptr);
   // The parameters every ride operation sends besides "requestId" and "timestamp".
   CloudParams RideParams() const;
+  // The one door call: holds the doors open for effective_time seconds ("0" lets them close).
+  bool DoorCall(const lift_system::OperateDoorReq& req, const std::string& effective_time,
+                const char* encrypt_text, const char* transfer_text,
+                lift_system::OperateDoorResp* resp);
 
   // Connections and TLS sessions to the cloud, kept from one call to the next.
   HttpShare http_share_;
