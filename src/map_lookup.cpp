@@ -3,8 +3,6 @@
 
 #include <rapidjson/error/en.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,13 +18,6 @@ namespace {
 // Statement for one map's row; the uuid is bound, never pasted into the text.
 constexpr char kMapStatement[] =
     "select id, zones, resolution, origin, floor from work_map where uuid = ?";
-
-// Rows store uuids lower-cased, as the statement text has always reached the server.
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // X and Y of one end of a drawn arrow; false unless it is an object holding both as numbers.
 bool ReadXY(const rapidjson::Value& end, double* x, double* y) {
@@ -121,6 +112,7 @@ bool ParseLiftPoint(const rapidjson::Value& value, task_center::InnerPoint* poin
 }
 
 std::vector<StationData> LiftControl::QueryMap(const std::string& map) {
+  // Rows store uuids lower-cased, as the statement text has always reached the server.
   return sql_client_.Query(kMapStatement, {LowerCase(map)});
 }
 

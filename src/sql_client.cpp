@@ -31,13 +31,6 @@ constexpr std::array<StringColumn, 3> kStringColumns{{
     {4, &StationData::floor},
 }};
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A value is read as text up to its first zero byte.
 void CutAtZeroByte(std::string* value) {
   const std::string::size_type zero = value->find('\0');
@@ -45,6 +38,13 @@ void CutAtZeroByte(std::string* value) {
 }
 
 }  // namespace
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
 
 SqlClient::~SqlClient() {
   CloseStatement();

@@ -20,6 +20,10 @@ struct StationData {
   std::string floor;
 };
 
+// The text with the letters A to Z lower-cased and every other byte as it was, whatever the
+// locale: statement texts and map uuids reach the server so.
+std::string LowerCase(std::string text);
+
 // The node's MySQL client: one connection, and the statement of the last query kept prepared
 // on it for the next query with the same text.
 class SqlClient {
