@@ -19,6 +19,7 @@
 #include "fake_cloud.hpp"
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
+#include "lift_control/lift_system_setup.hpp"
 
 namespace {
 

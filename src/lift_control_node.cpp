@@ -45,8 +45,9 @@ LiftControl::LiftControl()
   const rcl_interfaces::msg::ParameterDescriptor descriptor;
   lift_system_id_ = static_cast<int>(declare_parameter<int64_t>("LiftSystem", 0, descriptor));
   if (lift_system_id_ == kLiftSystemWangLong) {
-    // Account values are deployment secrets: they come from a parameters file, never
-    // from the code.
+    // The project and robot ids have built-in defaults: they name an account but cannot log
+    // in to it. The app secret, like the cloud's URL, app id and app code, has none and comes
+    // from a parameters file.
     wanglong_params_.project_id =
         declare_parameter<std::string>("wanglong_project_id", "24132546", descriptor);
     wanglong_params_.robot_id =

@@ -1,9 +1,10 @@
 // Copyright 2026 lift_control authors
+#include "lift_control/lift_system_setup.hpp"
+
 #include <iostream>
 #include <memory>
 
 #include "lift_control/lift_control_node.hpp"
-#include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
 
 namespace lift_control {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lift_control/lift_control_node.hpp"
+#include "lift_control/lift_system_setup.hpp"
 #include "rclcpp/rclcpp.hpp"
 
 namespace {

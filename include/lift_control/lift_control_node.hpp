@@ -73,10 +73,6 @@ class LiftControl : public rclcpp::Node {
   std::vector<StationData> QueryMap(const std::string& map);
 };
 
-// Gives g_node its lift system (parameter LiftSystem 1): creates the WangLong cloud client,
-// opens the database and initialises the client's token. Runs once, before the service exists.
-void LiftControlSystemInit();
-
 }  // namespace lift_control
 
 // The process-wide node: set once by main before anything can use it.

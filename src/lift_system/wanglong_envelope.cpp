@@ -1,6 +1,7 @@
 // Copyright 2026 lift_control authors
 // The envelope shared by every cloud call: request id, sorted-key JSON plaintext,
-// AES-128-ECB under the app secret, Base64 and percent-encoding, and the checks of the answer.
+// AES-128-ECB under the app secret, Base64 and percent-encoding, the form body, the checks of
+// the answer, and the one-call step that runs them in order.
 #include <openssl/evp.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "lift_control/json_member.hpp"
+#include "lift_control/lift_control_node.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/log.hpp"
+#include "lift_control/nettool/http_tool.hpp"
 #include "lift_control/secret_mask.hpp"
 
 namespace lift_control {
@@ -22,6 +25,7 @@ namespace lift_control {
 namespace {
 
 constexpr size_t kKeySize = 16;
+constexpr int kMaxAttempts = 3;
 constexpr size_t kBlockSize = 16;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -54,9 +58,7 @@ bool AesEcb(bool encrypt, const std::string& key, const std::string& in, std::st
 
 }  // namespace
 
-namespace {
-
-std::string Base64Encode(const std::string& bytes) {
+std::string WangLongLiftSystem::Base64Encode(const std::string& bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
                                      reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -64,8 +66,6 @@ std::string Base64Encode(const std::string& bytes) {
   text.resize(static_cast<size_t>(length));
   return text;
 }
-
-}  // namespace
 
 std::string WangLongLiftSystem::GeneralRandomRequestTag() {
   static const std::string kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -225,6 +225,44 @@ bool WangLongLiftSystem::CheckResp(const rapidjson::Document& answer,
     return false;
   }
   return true;
+}
+
+std::string WangLongLiftSystem::FormTail(int path) const {
+  if (path == kApiLogin) return "&encryptType=0&appId=" + UrlEncode(wl_config_.appid());
+  return "&token=" + UrlEncode(wl_config_.token());
+}
+
+lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams params,
+                                                      const char* encrypt_text,
+                                                      const char* transfer_text,
+                                                      rapidjson::Document* answer, bool check_resp,
+                                                      std::string* request_id) {
+  if (params.count("requestId") == 0) params["requestId"] = GeneralRandomRequestTag();
+  if (params.count("timestamp") == 0) params["timestamp"] = std::to_string(NowMilliseconds());
+  const std::string sent_id = params["requestId"];
+
+  HttpRequest request;
+  request.data_type = 1;
+  request.url = wl_config_.url() + api_paths_.at(path);
+  std::string cipher;
+  if (!AESEncrypt(GeneralPlaintext(params), wl_config_.app_secret(), &cipher)) {
+    LIFT_CONTROL_LOG_ERROR(kEncryptFailed, "%s", encrypt_text);
+    return lift_system::LIFT_NODE_ERROR;
+  }
+  request.str_data = "encryptScript=" + UrlEncode(cipher) + FormTail(path);
+  if (path == kApiDeviceStatus) {
+    RCLCPP_INFO(NodeLogger(), "req data = %s",
+                MaskFormToken(request.str_data, {wl_config_.token()}).c_str());
+  }
+  HttpResult result;
+  if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts, &http_share_)) {
+    LIFT_CONTROL_LOG_ERROR(kHttpRequestFailed, "%s", transfer_text);
+    return lift_system::LIFT_SYSTEM_ERROR;
+  }
+  if (!ParseResp(result.body, answer)) return lift_system::LIFT_SYSTEM_ERROR;
+  if (request_id != nullptr) *request_id = sent_id;
+  if (check_resp && !CheckResp(*answer, sent_id)) return lift_system::LIFT_SYSTEM_ERROR;
+  return lift_system::SUCCESS;
 }
 
 }  // namespace lift_control

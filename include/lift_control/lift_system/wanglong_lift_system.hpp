@@ -69,6 +69,8 @@ class WangLongLiftSystem : public LiftSystemInterface {
   static std::string UrlEncode(const std::string& text);
   static bool CheckFiled(const rapidjson::Value& object, const std::string& key);
   static bool AESDecrypt(const std::string& base64, const std::string& key, std::string* out);
+  // Standard Base64 with "=" padding and no line breaks, and its inverse.
+  static std::string Base64Encode(const std::string& bytes);
   static bool Base64Decode(const std::string& base64, std::string* out);
   bool ParseResp(const std::string& body, rapidjson::Document* answer);
   bool CheckResp(const rapidjson::Document& answer, const std::string& request_id);
@@ -87,7 +89,8 @@ class WangLongLiftSystem : public LiftSystemInterface {
   rclcpp::TimerBase::SharedPtr timer_;
 
  private:
-  // The form body tail: the token for lift calls, the app id for the login.
+  // The envelope's own steps (with the envelope above). The form body tail: the token for lift
+  // calls, the app id for the login.
   std::string FormTail(int path) const;
   // One cloud call: adds "requestId" and "timestamp" (unless given), encrypts params, posts
   // them to the path, decrypts the answer into answer and, unless the caller judges it
@@ -111,10 +114,6 @@ class WangLongLiftSystem : public LiftSystemInterface {
 
 // Milliseconds since the Unix epoch by the system clock.
 int64_t NowMilliseconds();
-
-// Creates the client with the account of g_node's parameters and makes it g_node's lift
-// system; the first step of LiftControlSystemInit.
-std::shared_ptr<WangLongLiftSystem> InstallWangLongLiftSystem();
 
 }  // namespace lift_control
 
