@@ -58,7 +58,7 @@ bool AesEcb(bool encrypt, const std::string& key, const std::string& in, std::st
 
 }  // namespace
 
-std::string WangLongLiftSystem::Base64Encode(const std::string& bytes) {
+std::string Base64Encode(const std::string& bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
                                      reinterpret_cast<const unsigned char*>(bytes.data()),

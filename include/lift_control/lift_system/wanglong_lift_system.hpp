@@ -69,8 +69,6 @@ class WangLongLiftSystem : public LiftSystemInterface {
   static std::string UrlEncode(const std::string& text);
   static bool CheckFiled(const rapidjson::Value& object, const std::string& key);
   static bool AESDecrypt(const std::string& base64, const std::string& key, std::string* out);
-  // Standard Base64 with "=" padding and no line breaks, and its inverse.
-  static std::string Base64Encode(const std::string& bytes);
   static bool Base64Decode(const std::string& base64, std::string* out);
   bool ParseResp(const std::string& body, rapidjson::Document* answer);
   bool CheckResp(const rapidjson::Document& answer, const std::string& request_id);
@@ -111,6 +109,10 @@ class WangLongLiftSystem : public LiftSystemInterface {
   // Connections and TLS sessions to the cloud, kept from one call to the next.
   HttpShare http_share_;
 };
+
+// The envelope's Base64: the standard alphabet with "=" padding and no line breaks, as
+// WangLongLiftSystem::Base64Decode reads it back.
+std::string Base64Encode(const std::string& bytes);
 
 // Milliseconds since the Unix epoch by the system clock.
 int64_t NowMilliseconds();
