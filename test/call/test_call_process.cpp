@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "lift_control/call/command_messages.hpp"
-#include "mariadb_server.hpp"
-#include "node_test_support.hpp"
-#include "wanglong_test_support.hpp"
+#include "support/child_process.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/mariadb_server.hpp"
+#include "support/node_setup.hpp"
+#include "support/token_file.hpp"
+#include "support/wanglong_account.hpp"
 
 namespace {
 
@@ -24,8 +26,13 @@ using lift_control::test::ChildProcess;
 using lift_control::test::ChildRun;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
+using lift_control::test::kSecret;
+using lift_control::test::MakeNode;
 using lift_control::test::MariaDbSettings;
 using lift_control::test::RunChild;
+using lift_control::test::ScopedWorkDir;
+using lift_control::test::SharedServerSettings;
+using lift_control::test::SqlSession;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -40,7 +47,7 @@ std::string LiftZone(const std::string& lift_id) {
 }
 
 std::vector<std::string> NodeArgs(const std::string& cloud_url, const MariaDbSettings& db) {
-  return wanglong_test::NodeArgs(
+  return lift_control::test::NodeArgs(
       cloud_url, {"-p", "sql_ip:=" + db.host, "-p", "sql_port:=" + std::to_string(db.port), "-p",
                   "sql_user:=" + db.user, "-p", "sql_pwd:=" + db.password, "-p",
                   "sql_database:=" + db.database, "-p", "curl_timeout:=5"});
@@ -49,7 +56,7 @@ std::vector<std::string> NodeArgs(const std::string& cloud_url, const MariaDbSet
 class CallProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(lift_control::test::SharedServerSettings(&db_));
+    ASSERT_TRUE(SharedServerSettings(&db_));
     ASSERT_TRUE(session_.Connect(db_));
     for (const auto& [map, floor] : {std::pair{Map("from"), "1F"}, std::pair{Map("to"), "5F"}}) {
       ASSERT_TRUE(session_.Execute(
@@ -94,11 +101,11 @@ class CallProcessTest : public ::testing::Test {
 
   const std::string prefix_ = "p" + std::to_string(getpid()) + "-";
   MariaDbSettings db_;
-  lift_control::test::SqlSession session_;
-  FakeCloud cloud_{wanglong_test::kSecret};
+  SqlSession session_;
+  FakeCloud cloud_{kSecret};
   // The token files of the node and of the in-process comparison, apart.
-  wanglong_test::ScopedWorkDir node_dir_;
-  wanglong_test::ScopedWorkDir in_process_dir_;
+  ScopedWorkDir node_dir_;
+  ScopedWorkDir in_process_dir_;
   std::unique_ptr<ChildProcess> node_;
 };
 
@@ -127,7 +134,7 @@ TEST_F(CallProcessTest, EveryKindOfCommandIsAnsweredAcrossProcesses) {
   };
 
   // The same requests inside one process, against the same database and cloud.
-  node_test::MakeNode(NodeArgs(cloud_.url(), db_));
+  MakeNode(NodeArgs(cloud_.url(), db_));
   testing::internal::CaptureStdout();
   lift_control::LiftControlSystemInit();
   testing::internal::GetCapturedStdout();
@@ -143,7 +150,7 @@ TEST_F(CallProcessTest, EveryKindOfCommandIsAnsweredAcrossProcesses) {
     std::string data;
     std::string error;
     ASSERT_TRUE(lift_control::EncodeRequest(c.cmd, c.text, &data, &error)) << error;
-    const auto in_process = node_test::Call(*g_node, c.cmd, data);
+    const auto in_process = lift_control::test::Call(*g_node, c.cmd, data);
     EXPECT_EQ(run.out, lift_control::DescribeResponse(c.cmd, in_process.result, in_process.data))
         << c.cmd;
   }

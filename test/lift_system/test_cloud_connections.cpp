@@ -10,15 +10,24 @@
 #include <thread>
 #include <vector>
 
-#include "node_test_support.hpp"
-#include "wanglong_test_support.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
+#include "support/token_file.hpp"
+#include "support/wanglong_account.hpp"
 
 namespace {
 
+using lift_control::test::Call;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
-using node_test::LogCapture;
-using wanglong_test::kSecret;
+using lift_control::test::InstallClient;
+using lift_control::test::kSecret;
+using lift_control::test::LogCapture;
+using lift_control::test::LogLine;
+using lift_control::test::MakeNode;
+using lift_control::test::NodeArgs;
+using lift_control::test::ScopedWorkDir;
 
 constexpr char kToken[] = "abcd-token";
 constexpr char kRideData[] = R"({"step":"2","deviceUnique":"L1"})";
@@ -27,7 +36,7 @@ constexpr int kNoAnswer = -1;
 // Texts of the lines written with exactly this format.
 std::vector<std::string> Lines(const LogCapture& log, const std::string& format) {
   std::vector<std::string> texts;
-  for (const node_test::LogLine& line : log.lines()) {
+  for (const LogLine& line : log.lines()) {
     if (line.format == format) texts.push_back(line.text);
   }
   return texts;
@@ -52,8 +61,8 @@ class CloudConnectionsTest : public ::testing::Test {
 
   // A node whose lift system is the cloud client for url, holding a token, as after start-up.
   void Start(const std::string& url) {
-    node_ = node_test::MakeNode(wanglong_test::NodeArgs(url));
-    system_ = wanglong_test::InstallClient();
+    node_ = MakeNode(NodeArgs(url));
+    system_ = InstallClient();
     system_->wl_config_.set_token(kToken);
   }
 
@@ -65,13 +74,13 @@ class CloudConnectionsTest : public ::testing::Test {
   // CMD_GET_LIFT_STATUS through the service callback: the status code it answers with.
   int GetLiftStatus() {
     const lift_control::LiftControlSrv::Response response =
-        node_test::Call(*node_, lift_system::CMD_GET_LIFT_STATUS);
+        Call(*node_, lift_system::CMD_GET_LIFT_STATUS);
     lift_system::GetLiftStatusResp resp;
     if (!resp.ParseFromString(response.data)) return kNoAnswer;
     return resp.status_code();
   }
 
-  wanglong_test::ScopedWorkDir dir_;
+  ScopedWorkDir dir_;
   std::vector<std::unique_ptr<FakeCloud>> clouds_;
   std::shared_ptr<lift_control::LiftControl> node_;
   std::shared_ptr<lift_control::WangLongLiftSystem> system_;

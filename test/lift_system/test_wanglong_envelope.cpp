@@ -10,21 +10,25 @@
 
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/secret_mask.hpp"
-#include "node_test_support.hpp"
-#include "wire_hex.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
+#include "support/wire_hex.hpp"
 
 namespace {
 
 using lift_control::CloudParams;
 using lift_control::WangLongLiftSystem;
-using node_test::LogCapture;
+using lift_control::test::FromHex;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::ToHex;
 
 constexpr char kSecret[] = "0123456789ABCDEF";
 
 class EnvelopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    node_test::MakeNode({"-p", "LiftSystem:=1"});
+    MakeNode({"-p", "LiftSystem:=1"});
     system_.wl_config_.set_app_secret(kSecret);
   }
   void TearDown() override { g_node.reset(); }
@@ -67,8 +71,8 @@ TEST_F(EnvelopeTest, PlaintextHasSortedKeysAndEscapedValues) {
 
 TEST_F(EnvelopeTest, EncryptionIsAes128EcbWithPkcs7Padding) {
   // The FIPS-197 example block, then one whole block of padding.
-  const std::string key = wire_hex::FromHex("000102030405060708090a0b0c0d0e0f");
-  const std::string plain = wire_hex::FromHex("00112233445566778899aabbccddeeff");
+  const std::string key = FromHex("000102030405060708090a0b0c0d0e0f");
+  const std::string plain = FromHex("00112233445566778899aabbccddeeff");
   std::string base64;
   ASSERT_TRUE(WangLongLiftSystem::AESEncrypt(plain, key, &base64));
   EXPECT_EQ(base64.size(), 44u);
@@ -76,7 +80,7 @@ TEST_F(EnvelopeTest, EncryptionIsAes128EcbWithPkcs7Padding) {
   std::string cipher;
   ASSERT_TRUE(WangLongLiftSystem::Base64Decode(base64, &cipher));
   ASSERT_EQ(cipher.size(), 32u);
-  EXPECT_EQ(wire_hex::ToHex(cipher.substr(0, 16)), "69c4e0d86a7b0430d8cdb78070b4c55a");
+  EXPECT_EQ(ToHex(cipher.substr(0, 16)), "69c4e0d86a7b0430d8cdb78070b4c55a");
 
   for (const std::string text :
        {"", "a", "fifteen bytes!!", "{\"msgCode\":0,\"requestId\":\"x\"}"}) {

@@ -10,18 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "node_test_support.hpp"
-#include "wanglong_test_support.hpp"
+#include "support/cloud_requests.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
+#include "support/token_file.hpp"
+#include "support/wanglong_account.hpp"
 
 namespace {
 
 using lift_control::NowMilliseconds;
+using lift_control::test::Account;
+using lift_control::test::Call;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
-using node_test::LogCapture;
+using lift_control::test::Fixed;
+using lift_control::test::kAppCode;
+using lift_control::test::kProjectId;
+using lift_control::test::kRobotId;
+using lift_control::test::kSecret;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::Md5Hex;
+using lift_control::test::NodeArgs;
+using lift_control::test::ReadTokenFile;
+using lift_control::test::ScopedWorkDir;
+using lift_control::test::WriteTokenFile;
 using ::testing::EndsWith;
-using wanglong_test::kSecret;
-using wanglong_test::ScopedWorkDir;
 
 constexpr char kToken[] = "abcdSECRETTOKEN9";
 constexpr char kLoginPath[] = "/api/cloud/base/developerLogin";
@@ -71,7 +86,7 @@ TEST_F(WangLongSetupTest, AnUnreachableDatabaseNeitherStopsTheLoginNorTheCommand
       return cloud_.Ok(r, R"({"step":"2","deviceUnique":"L9"})");
     });
     const size_t before = cloud_.requests().size();
-    node_test::MakeNode(wanglong_test::NodeArgs(cloud_.url(), NoDatabase()));
+    MakeNode(NodeArgs(cloud_.url(), NoDatabase()));
     LogCapture log;
     const std::string out = SystemInit();
 
@@ -82,9 +97,9 @@ TEST_F(WangLongSetupTest, AnUnreachableDatabaseNeitherStopsTheLoginNorTheCommand
     std::vector<CloudRequest> requests = cloud_.requests();
     ASSERT_EQ(requests.size(), before + 1) << c.name;
     EXPECT_EQ(requests.back().path, kLoginPath) << c.name;
-    EXPECT_EQ(requests.back().params.at("projectId"), wanglong_test::kProjectId) << c.name;
+    EXPECT_EQ(requests.back().params.at("projectId"), kProjectId) << c.name;
 
-    const auto answer = node_test::Call(*g_node, lift_system::CMD_GET_LIFT_STATUS);
+    const auto answer = Call(*g_node, lift_system::CMD_GET_LIFT_STATUS);
     EXPECT_EQ(answer.result, 1) << c.name;
     lift_system::GetLiftStatusResp resp;
     ASSERT_TRUE(resp.ParseFromString(answer.data)) << c.name;
@@ -101,12 +116,12 @@ TEST_F(WangLongSetupTest, AnUnreachableDatabaseNeitherStopsTheLoginNorTheCommand
 // The parameters point nowhere: only the token file knows the cloud and the account.
 TEST_F(WangLongSetupTest, AValidTokenFileSuppliesTheAccount) {
   const lift_system::WanglongConfig file =
-      wanglong_test::Account(cloud_.url(), "file-token", NowMilliseconds() - 3600 * 1000);
-  wanglong_test::WriteTokenFile(file.SerializeAsString());
+      Account(cloud_.url(), "file-token", NowMilliseconds() - 3600 * 1000);
+  WriteTokenFile(file.SerializeAsString());
   cloud_.SetHandler([this](const CloudRequest& r) {
     return cloud_.Ok(r, R"([{"floor":"7","frontDoorStatus":"4"}])");
   });
-  node_test::MakeNode(wanglong_test::NodeArgs(FakeCloud::UnreachableUrl(), NoDatabase()));
+  MakeNode(NodeArgs(FakeCloud::UnreachableUrl(), NoDatabase()));
   SystemInit();
   EXPECT_TRUE(cloud_.requests().empty());
 
@@ -116,7 +131,7 @@ TEST_F(WangLongSetupTest, AValidTokenFileSuppliesTheAccount) {
   EXPECT_EQ(params.robot_id, "file-robot");
   EXPECT_EQ(params.appid, "file-app");
   EXPECT_EQ(params.appcode, "file-code");
-  const auto id_answer = node_test::Call(*g_node, lift_system::CMD_GET_LIFT_SYSTEM_ID);
+  const auto id_answer = Call(*g_node, lift_system::CMD_GET_LIFT_SYSTEM_ID);
   lift_system::GetLiftSystemIdResp id;
   ASSERT_TRUE(id.ParseFromString(id_answer.data));
   EXPECT_EQ(id.config().wl_url(), cloud_.url());
@@ -124,8 +139,7 @@ TEST_F(WangLongSetupTest, AValidTokenFileSuppliesTheAccount) {
 
   lift_system::GetLiftDeviceStatusReq req;
   req.set_lift_device_id("L4");
-  const auto answer =
-      node_test::Call(*g_node, lift_system::CMD_GET_DEVICE_STATUS, req.SerializeAsString());
+  const auto answer = Call(*g_node, lift_system::CMD_GET_DEVICE_STATUS, req.SerializeAsString());
   EXPECT_EQ(answer.result, 1);
   lift_system::GetLiftDeviceStatusResp resp;
   ASSERT_TRUE(resp.ParseFromString(answer.data));
@@ -143,7 +157,7 @@ TEST_F(WangLongSetupTest, ADeveloperLiftOrderTravelsFromTheServiceToTheCloud) {
     if (r.path == kLoginPath) return cloud_.Ok(r, std::string("{\"token\":\"") + kToken + "\"}");
     return cloud_.Ok(r, "", 11071);
   });
-  node_test::MakeNode(wanglong_test::NodeArgs(cloud_.url(), NoDatabase()));
+  MakeNode(NodeArgs(cloud_.url(), NoDatabase()));
   SystemInit();
   auto service = g_node->create_service<lift_control::LiftControlSrv>(
       "lift_control",
@@ -172,14 +186,13 @@ TEST_F(WangLongSetupTest, ADeveloperLiftOrderTravelsFromTheServiceToTheCloud) {
   ASSERT_EQ(requests.size(), 2u);
   const CloudRequest& order = requests[1];
   EXPECT_EQ(order.path, "/api/cloud/elevator/callElevator");
-  EXPECT_EQ(wanglong_test::Fixed(order),
-            (std::map<std::string, std::string>{{"appCode", wanglong_test::kAppCode},
-                                                {"deviceUnique", "L7"},
-                                                {"fromFloor", "-1"},
-                                                {"openTime", "30"},
-                                                {"projectId", wanglong_test::kProjectId},
-                                                {"robotId", wanglong_test::kRobotId},
-                                                {"toFloor", "4"}}));
+  EXPECT_EQ(Fixed(order), (std::map<std::string, std::string>{{"appCode", kAppCode},
+                                                              {"deviceUnique", "L7"},
+                                                              {"fromFloor", "-1"},
+                                                              {"openTime", "30"},
+                                                              {"projectId", kProjectId},
+                                                              {"robotId", kRobotId},
+                                                              {"toFloor", "4"}}));
   EXPECT_EQ(order.form.at("token"), kToken);
   service.reset();
 }
@@ -190,35 +203,35 @@ TEST_F(WangLongSetupTest, AReadModifyWriteOfTheConfigurationKeepsTheSecret) {
   cloud_.SetHandler([this](const CloudRequest& r) {
     return cloud_.Ok(r, std::string("{\"token\":\"") + kToken + "\"}");
   });
-  node_test::MakeNode(wanglong_test::NodeArgs(cloud_.url(), NoDatabase()));
+  MakeNode(NodeArgs(cloud_.url(), NoDatabase()));
   SystemInit();
   ASSERT_EQ(cloud_.requests().size(), 1u);
 
-  const auto id_answer = node_test::Call(*g_node, lift_system::CMD_GET_LIFT_SYSTEM_ID);
+  const auto id_answer = Call(*g_node, lift_system::CMD_GET_LIFT_SYSTEM_ID);
   lift_system::GetLiftSystemIdResp id;
   ASSERT_TRUE(id.ParseFromString(id_answer.data));
   EXPECT_EQ(id.config().wl_app_secret(), "");
-  EXPECT_EQ(id.config().wl_robot_id(), wanglong_test::kRobotId);
+  EXPECT_EQ(id.config().wl_robot_id(), kRobotId);
 
   lift_system::LiftSystemConfig update = id.config();
   update.set_wl_robot_id("robot-new");
-  const auto update_answer = node_test::Call(*g_node, lift_system::CMD_UPDATE_LIFT_SYSTEM_CONFIG,
-                                             update.SerializeAsString());
+  const auto update_answer =
+      Call(*g_node, lift_system::CMD_UPDATE_LIFT_SYSTEM_CONFIG, update.SerializeAsString());
   EXPECT_EQ(update_answer.result, 1);
   lift_system::LiftSystemConfig before;
   ASSERT_TRUE(before.ParseFromString(update_answer.data));
   EXPECT_EQ(before.wl_app_secret(), "");
-  EXPECT_EQ(before.wl_robot_id(), wanglong_test::kRobotId);
+  EXPECT_EQ(before.wl_robot_id(), kRobotId);
 
   const std::vector<CloudRequest> requests = cloud_.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].params.at("robotId"), "robot-new");
   EXPECT_EQ(requests[1].params.at("sign"),
-            wanglong_test::Md5Hex(wanglong_test::kProjectId + requests[1].params.at("requestId") +
-                                  "robot-new" + requests[1].params.at("timestamp") + kSecret));
+            Md5Hex(kProjectId + requests[1].params.at("requestId") + "robot-new" +
+                   requests[1].params.at("timestamp") + kSecret));
   EXPECT_EQ(g_node->wanglong_params_.app_secret, kSecret);
   lift_system::WanglongConfig stored;
-  ASSERT_TRUE(stored.ParseFromString(wanglong_test::ReadTokenFile()));
+  ASSERT_TRUE(stored.ParseFromString(ReadTokenFile()));
   EXPECT_EQ(stored.app_secret(), kSecret);
   EXPECT_EQ(stored.robot_id(), "robot-new");
 }

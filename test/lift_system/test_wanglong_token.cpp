@@ -13,30 +13,38 @@
 #include <utility>
 #include <vector>
 
-#include "node_test_support.hpp"
-#include "wanglong_test_support.hpp"
+#include "support/cloud_requests.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
+#include "support/token_file.hpp"
+#include "support/wanglong_account.hpp"
 
 namespace {
 
 using lift_control::NowMilliseconds;
 using lift_control::WangLongLiftSystem;
+using lift_control::test::Account;
 using lift_control::test::CloudReply;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
-using node_test::LogCapture;
+using lift_control::test::InstallClient;
+using lift_control::test::kAppId;
+using lift_control::test::kAppIdEncoded;
+using lift_control::test::kProjectId;
+using lift_control::test::kRobotId;
+using lift_control::test::kSecret;
+using lift_control::test::kTokenLifetimeMs;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::Md5Hex;
+using lift_control::test::NodeArgs;
+using lift_control::test::ReadTokenFile;
+using lift_control::test::ScopedWorkDir;
+using lift_control::test::TokenFileExists;
+using lift_control::test::WriteTokenFile;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
-using wanglong_test::Account;
-using wanglong_test::kAppId;
-using wanglong_test::kAppIdEncoded;
-using wanglong_test::kProjectId;
-using wanglong_test::kRobotId;
-using wanglong_test::kSecret;
-using wanglong_test::kTokenLifetimeMs;
-using wanglong_test::ReadTokenFile;
-using wanglong_test::ScopedWorkDir;
-using wanglong_test::TokenFileExists;
-using wanglong_test::WriteTokenFile;
 
 // Everything after the first four characters must stay out of the logs.
 constexpr char kToken[] = "abcdSECRETTOKEN9";
@@ -62,8 +70,8 @@ class WangLongTokenTest : public ::testing::Test {
 
   // A node whose cloud parameters point at url, and a client installed on it.
   void Start(const std::string& url) {
-    node_test::MakeNode(wanglong_test::NodeArgs(url));
-    system_ = wanglong_test::InstallClient();
+    MakeNode(NodeArgs(url));
+    system_ = InstallClient();
   }
   void Start() { Start(cloud_.url()); }
 
@@ -112,8 +120,7 @@ TEST_F(WangLongTokenTest, FirstStartLogsInWithASignedRequestAndStoresTheRecord) 
   EXPECT_GE(config.timestamp(), before);
   EXPECT_LE(config.timestamp(), after);
   const std::string timestamp = std::to_string(config.timestamp());
-  const std::string sign =
-      wanglong_test::Md5Hex(kProjectId + id + kRobotId + timestamp + std::string(kSecret));
+  const std::string sign = Md5Hex(kProjectId + id + kRobotId + timestamp + std::string(kSecret));
   EXPECT_EQ(login.plaintext, std::string("{\"projectId\":\"") + kProjectId + "\",\"requestId\":\"" +
                                  id + "\",\"robotId\":\"" + kRobotId + "\",\"sign\":\"" + sign +
                                  "\",\"timestamp\":\"" + timestamp + "\"}");
@@ -455,8 +462,8 @@ TEST_F(WangLongTokenTest, AnUpdatedAccountSignsTheLoginAndReachesFileAndNode) {
   const CloudRequest login = other.requests()[0];
   EXPECT_EQ(login.form.at("appId"), "app-new");
   EXPECT_EQ(login.params.at("sign"),
-            wanglong_test::Md5Hex("proj-new" + login.params.at("requestId") + "robot-new" +
-                                  login.params.at("timestamp") + new_secret));
+            Md5Hex("proj-new" + login.params.at("requestId") + "robot-new" +
+                   login.params.at("timestamp") + new_secret));
   const lift_control::WangLongParams& params = g_node->wanglong_params_;
   EXPECT_EQ(params.robot_id, "robot-new");
   EXPECT_EQ(params.project_id, "proj-new");

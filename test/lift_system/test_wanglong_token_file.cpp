@@ -12,25 +12,32 @@
 #include <string>
 #include <vector>
 
-#include "node_test_support.hpp"
-#include "wanglong_test_support.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
+#include "support/token_file.hpp"
+#include "support/wanglong_account.hpp"
 
 namespace {
 
 using lift_control::NowMilliseconds;
 using lift_control::WangLongLiftSystem;
+using lift_control::test::Account;
+using lift_control::test::Call;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
-using node_test::LogCapture;
-using wanglong_test::Account;
-using wanglong_test::kAppId;
-using wanglong_test::kProjectId;
-using wanglong_test::kRobotId;
-using wanglong_test::kSecret;
-using wanglong_test::kTokenLifetimeMs;
-using wanglong_test::ReadTokenFile;
-using wanglong_test::ScopedWorkDir;
-using wanglong_test::WriteTokenFile;
+using lift_control::test::InstallClient;
+using lift_control::test::kAppId;
+using lift_control::test::kProjectId;
+using lift_control::test::kRobotId;
+using lift_control::test::kSecret;
+using lift_control::test::kTokenLifetimeMs;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::NodeArgs;
+using lift_control::test::ReadTokenFile;
+using lift_control::test::ScopedWorkDir;
+using lift_control::test::WriteTokenFile;
 
 constexpr char kToken[] = "abcdSECRETTOKEN9";
 constexpr char kLoginPath[] = "/api/cloud/base/developerLogin";
@@ -47,8 +54,8 @@ class WangLongTokenFileTest : public ::testing::Test {
   void TearDown() override { g_node.reset(); }
 
   void Start() {
-    node_test::MakeNode(wanglong_test::NodeArgs(cloud_.url()));
-    system_ = wanglong_test::InstallClient();
+    MakeNode(NodeArgs(cloud_.url()));
+    system_ = InstallClient();
   }
 
   std::vector<CloudRequest> Logins() const {
@@ -121,7 +128,7 @@ TEST_F(WangLongTokenFileTest, AFolderInPlaceOfTheFileDoesNotStopTheClient) {
   EXPECT_EQ(system_->wl_config_.token(), kToken);
   EXPECT_TRUE(system_->timer_);
 
-  const auto answer = node_test::Call(*g_node, lift_system::CMD_GET_LIFT_STATUS);
+  const auto answer = Call(*g_node, lift_system::CMD_GET_LIFT_STATUS);
   EXPECT_EQ(answer.result, 1);
   const std::vector<CloudRequest> requests = cloud_.requests();
   ASSERT_EQ(requests.size(), 2u);

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "fake_cloud.hpp"
 #include "lift_control/nettool/http_tool.hpp"
-#include "node_test_support.hpp"
+#include "support/fake_cloud.hpp"
+#include "support/log_capture.hpp"
+#include "support/node_setup.hpp"
 
 namespace {
 
@@ -27,6 +28,9 @@ using lift_control::HttpsRequest;
 using lift_control::test::CloudReply;
 using lift_control::test::CloudRequest;
 using lift_control::test::FakeCloud;
+using lift_control::test::InitRos;
+using lift_control::test::LogCapture;
+using lift_control::test::LogLine;
 
 constexpr char kSecret[] = "0123456789abcdef";
 constexpr int kTimeoutS = 1;
@@ -61,8 +65,8 @@ class HttpToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // ROS start-up installs its own log output, so capture after it.
-    node_test::InitRos();
-    log_ = std::make_unique<node_test::LogCapture>();
+    InitRos();
+    log_ = std::make_unique<LogCapture>();
   }
   void TearDown() override { log_.reset(); }
 
@@ -85,13 +89,13 @@ class HttpToolTest : public ::testing::Test {
   // Texts of the lines written with exactly this format.
   std::vector<std::string> Lines(const std::string& format) const {
     std::vector<std::string> texts;
-    for (const node_test::LogLine& line : log_->lines()) {
+    for (const LogLine& line : log_->lines()) {
       if (line.format == format) texts.push_back(line.text);
     }
     return texts;
   }
 
-  std::unique_ptr<node_test::LogCapture> log_;
+  std::unique_ptr<LogCapture> log_;
 };
 
 TEST_F(HttpToolTest, AnyHttpStatusIsACompletedTransfer) {
@@ -370,7 +374,7 @@ TEST_F(HttpToolTest, TokenIsMaskedInTheRequestLine) {
   EXPECT_EQ(Lines("curl_easy_perform() response data : %s"),
             std::vector<std::string>{"curl_easy_perform() response data : <html>bad request: "
                                      "encryptScript=abc&token=0123**** (0123****)</html>"});
-  for (const node_test::LogLine& line : log_->lines()) {
+  for (const LogLine& line : log_->lines()) {
     EXPECT_EQ(line.text.find("0123456789"), std::string::npos) << line.text;
   }
 }

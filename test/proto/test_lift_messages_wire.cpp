@@ -9,28 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "message_test_util.hpp"
 #include "robot/inner_task_center.pb.h"
 #include "robot/lift_system.pb.h"
 #include "robot/pose.pb.h"
-#include "wire_hex.hpp"
+#include "support/log_capture.hpp"
+#include "support/message_round_trip.hpp"
+#include "support/wire_hex.hpp"
 
 namespace {
 
 using google::protobuf::Message;
-using message_test::Check;
-using message_test::Make;
-using message_test::ProtobufLogCapture;
-using message_test::RoundTrip;
-using wire_hex::FromHex;
-using wire_hex::ToHex;
+using lift_control::test::Check;
+using lift_control::test::ExpectRoundTrips;
+using lift_control::test::FromHex;
+using lift_control::test::LogCapture;
+using lift_control::test::Make;
+using lift_control::test::RoundTrip;
+using lift_control::test::ToHex;
 
 TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
   const std::vector<RoundTrip> cases = {
       {"empty response", Make<lift_system::OrderLiftResp>(), "", "",
-       Check<lift_system::OrderLiftResp>([](const auto& m) {
-         EXPECT_EQ(m.status_code(), lift_system::SUCCESS);
-       })},
+       Check<lift_system::OrderLiftResp>(
+           [](const auto& m) { EXPECT_EQ(m.status_code(), lift_system::SUCCESS); })},
       {"negative int32 is a ten-byte varint", Make<lift_system::OrderLiftResp>(),
        "10 ffffffffffffffffff01", "10 ffffffffffffffffff01",
        Check<lift_system::OrderLiftResp>([](const auto& m) { EXPECT_EQ(m.origin_floor(), -1); })},
@@ -40,8 +41,7 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
        "08 01",
        Check<lift_system::OperateDoorReq>([](const auto& m) { EXPECT_TRUE(m.robot_in_lift()); })},
       {"enum number outside its table is kept", Make<lift_system::GetLiftDeviceStatusResp>(),
-       "08 2a 18 2a", "08 2a 18 2a",
-       Check<lift_system::GetLiftDeviceStatusResp>([](const auto& m) {
+       "08 2a 18 2a", "08 2a 18 2a", Check<lift_system::GetLiftDeviceStatusResp>([](const auto& m) {
          EXPECT_EQ(static_cast<int>(m.status_code()), 42);
          EXPECT_EQ(static_cast<int>(m.lift_door_status()), 42);
        })},
@@ -49,8 +49,9 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
        "980601 0a0141", "0a0141 980601",
        Check<lift_system::GetLiftInfoReq>([](const auto& m) { EXPECT_EQ(m.origin_map(), "A"); })},
       {"known number with the wrong wire type stays unknown", Make<lift_system::OrderLiftReq>(),
-       "08 05", "08 05",
-       Check<lift_system::OrderLiftReq>([](const auto& m) { EXPECT_TRUE(m.origin_map().empty()); })},
+       "08 05", "08 05", Check<lift_system::OrderLiftReq>([](const auto& m) {
+         EXPECT_TRUE(m.origin_map().empty());
+       })},
       {"bytes for the empty request are kept", Make<lift_system::GetLiftStatusReq>(), "08 01 12 00",
        "08 01 12 00", nullptr},
       {"string given twice: last wins", Make<lift_system::GetLiftInfoReq>(), "0a0141 0a0142",
@@ -64,8 +65,7 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
          EXPECT_EQ(m.point_set().ori_map_take_lift_point().y(), 2.0);
        })},
       {"present all-zero point stays present", Make<task_center::ElevatorPointSet>(), "0a00",
-       "0a00",
-       Check<task_center::ElevatorPointSet>([](const auto& m) {
+       "0a00", Check<task_center::ElevatorPointSet>([](const auto& m) {
          EXPECT_TRUE(m.has_ori_map_wait_lift_point());
          EXPECT_FALSE(m.has_ori_map_take_lift_point());
        })},
@@ -79,11 +79,9 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
        "09 0000000000000000", "", nullptr},
       {"NaN is written", Make<pose::Pose>(), "19 000000000000f87f", "19 000000000000f87f",
        Check<pose::Pose>([](const auto& m) { EXPECT_TRUE(std::isnan(m.yaw())); })},
-      {"64-bit token time", Make<lift_system::WanglongConfig>(), "08 8080808010",
-       "08 8080808010",
-       Check<lift_system::WanglongConfig>([](const auto& m) {
-         EXPECT_EQ(m.timestamp(), 4294967296LL);
-       })},
+      {"64-bit token time", Make<lift_system::WanglongConfig>(), "08 8080808010", "08 8080808010",
+       Check<lift_system::WanglongConfig>(
+           [](const auto& m) { EXPECT_EQ(m.timestamp(), 4294967296LL); })},
       {"repeated poses keep their order", Make<pose::Poses>(),
        "0a09 09000000000000f03f 0a00 0a09 110000000000000040",
        "0a09 09000000000000f03f 0a00 0a09 110000000000000040",
@@ -93,7 +91,7 @@ TEST(LiftMessagesWire, ParsedBytesSerializeBackAsExpected) {
          EXPECT_EQ(m.poses(2).y(), 2.0);
        })},
   };
-  message_test::ExpectRoundTrips(cases);
+  ExpectRoundTrips(cases);
 }
 
 // Messages built by code, and the exact bytes they must produce.
@@ -134,12 +132,9 @@ TEST(LiftMessagesWire, BuiltMessagesSerializeToKnownBytes) {
 
 TEST(LiftMessagesWire, MalformedInputFailsToParse) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"cut inside a varint", "10 ff"},
-      {"cut inside a string", "0a 05 4142"},
-      {"length past the end", "0a 7f 41"},
-      {"zero tag", "00"},
-      {"zero tag after a field", "0a0141 00"},
-      {"end-group tag", "0c"},
+      {"cut inside a varint", "10 ff"},        {"cut inside a string", "0a 05 4142"},
+      {"length past the end", "0a 7f 41"},     {"zero tag", "00"},
+      {"zero tag after a field", "0a0141 00"}, {"end-group tag", "0c"},
       {"cut inside a fixed64", "09 000000"},
   };
   for (const auto& [name, hex] : cases) {
@@ -158,27 +153,26 @@ TEST(LiftMessagesWire, InvalidUtf8FailsTheParseAndNamesTheField) {
   for (const auto& [make, field] : cases) {
     std::unique_ptr<Message> message = make();
     // Field 1 of InnerNavigationPoint is an enum, so its string is field 3.
-    const std::string input =
-        field ? FromHex("0a 02 c328") : FromHex("1a 02 c328");
+    const std::string input = field ? FromHex("0a 02 c328") : FromHex("1a 02 c328");
     const std::string name = field ? field : "task_center.InnerNavigationPoint.map_path";
-    ProtobufLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(message->ParseFromString(input)) << name;
     ASSERT_EQ(log.lines().size(), 1u) << name;
-    EXPECT_NE(log.lines()[0].find(name), std::string::npos) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find("parsing"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].text.find(name), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("parsing"), std::string::npos) << log.lines()[0].text;
   }
 }
 
 TEST(LiftMessagesWire, InvalidUtf8IsStillSerializedWithOneErrorLine) {
   lift_system::WanglongConfig config;
   config.set_token(FromHex("c328"));
-  ProtobufLogCapture log;
+  LogCapture log;
   std::string out;
   EXPECT_TRUE(config.SerializeToString(&out));
   EXPECT_EQ(ToHex(out), "3202c328");
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("lift_system.WanglongConfig.token"), std::string::npos);
-  EXPECT_NE(log.lines()[0].find("serializing"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("lift_system.WanglongConfig.token"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("serializing"), std::string::npos);
 }
 
 TEST(LiftMessagesWire, ParseClearsWhileMergeKeepsUnsetValues) {

@@ -15,7 +15,7 @@
 #include "google/api/annotations.pb.h"
 #include "options/gorm.pb.h"
 #include "protoc-gen-openapiv2/options/annotations.pb.h"
-#include "wire_hex.hpp"
+#include "support/wire_hex.hpp"
 
 namespace {
 
@@ -26,8 +26,8 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
 using google::protobuf::Message;
 using google::protobuf::ServiceDescriptor;
-using wire_hex::FromHex;
-using wire_hex::ToHex;
+using lift_control::test::FromHex;
+using lift_control::test::ToHex;
 namespace openapiv2 = grpc::gateway::protoc_gen_openapiv2::options;
 
 const char* const kRecordFiles[] = {

@@ -17,21 +17,23 @@
 #include "atlas/query/v1/collection_operators.pb.h"
 #include "cloud/map_types.pb.h"
 #include "cloud/operate_poi.pb.h"
-#include "message_test_util.hpp"
 #include "robot/task_center.pb.h"
+#include "support/log_capture.hpp"
+#include "support/message_round_trip.hpp"
+#include "support/wire_hex.hpp"
 #include "utils/uuid.pb.h"
-#include "wire_hex.hpp"
 
 namespace {
 
 using google::protobuf::Message;
-using message_test::Check;
-using message_test::Make;
-using message_test::MessageFactory;
-using message_test::ProtobufLogCapture;
-using message_test::RoundTrip;
-using wire_hex::FromHex;
-using wire_hex::ToHex;
+using lift_control::test::Check;
+using lift_control::test::ExpectRoundTrips;
+using lift_control::test::FromHex;
+using lift_control::test::LogCapture;
+using lift_control::test::Make;
+using lift_control::test::MessageFactory;
+using lift_control::test::RoundTrip;
+using lift_control::test::ToHex;
 namespace api = infoblox::api;
 
 TEST(RecordSchemaWire, ParsedBytesSerializeBackAsExpected) {
@@ -147,7 +149,7 @@ TEST(RecordSchemaWire, ParsedBytesSerializeBackAsExpected) {
          EXPECT_EQ(m.uuids(2).uuid(), "\x03");
        })},
   };
-  message_test::ExpectRoundTrips(cases);
+  ExpectRoundTrips(cases);
 }
 
 std::string SerializeDeterministic(const Message& message) {
@@ -244,18 +246,18 @@ TEST(RecordSchemaWire, InvalidUtf8FailsStringFieldsAndMapKeysOnly) {
   for (const Utf8Case& c : cases) {
     std::unique_ptr<Message> message = c.make();
     SCOPED_TRACE(message->GetTypeName() + " " + c.input);
-    ProtobufLogCapture log;
+    LogCapture log;
     const bool parsed = message->ParseFromString(FromHex(c.input));
     if (c.field == nullptr) {
       EXPECT_TRUE(parsed);
       EXPECT_EQ(ToHex(message->SerializeAsString()), ToHex(FromHex(c.input)));
-      EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+      EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
       continue;
     }
     EXPECT_FALSE(parsed);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find(c.field), std::string::npos) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find("parsing"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].text.find(c.field), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("parsing"), std::string::npos) << log.lines()[0].text;
   }
 }
 
@@ -270,13 +272,13 @@ TEST(RecordSchemaWire, InvalidUtf8IsStillSerializedWithOneErrorLine) {
       {&selection, "0a06 0a02c328 1200", "infoblox.api.FieldSelection.FieldsEntry.key"},
   };
   for (const auto& [message, hex, field] : cases) {
-    ProtobufLogCapture log;
+    LogCapture log;
     std::string out;
     EXPECT_TRUE(message->SerializeToString(&out)) << field;
     EXPECT_EQ(ToHex(out), ToHex(FromHex(hex))) << field;
     ASSERT_EQ(log.lines().size(), 1u) << field;
-    EXPECT_NE(log.lines()[0].find(field), std::string::npos) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find("serializing"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].text.find(field), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("serializing"), std::string::npos) << log.lines()[0].text;
   }
 }
 

@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

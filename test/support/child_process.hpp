@@ -1,7 +1,7 @@
 // Copyright 2026 lift_control authors
 // A program of the build run as a child process, its output kept in files for the test to read.
-#ifndef CHILD_PROCESS_HPP_
-#define CHILD_PROCESS_HPP_
+#ifndef LIFT_CONTROL_TEST_SUPPORT_CHILD_PROCESS_HPP_
+#define LIFT_CONTROL_TEST_SUPPORT_CHILD_PROCESS_HPP_
 
 #include <sys/types.h>
 
@@ -50,4 +50,4 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
 
 }  // namespace lift_control::test
 
-#endif  // CHILD_PROCESS_HPP_
+#endif  // LIFT_CONTROL_TEST_SUPPORT_CHILD_PROCESS_HPP_

@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-#include "fake_cloud.hpp"
+#include "support/fake_cloud.hpp"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,11 @@
 #include <utility>
 
 namespace lift_control {
+
+// The client's own encoder (src/lift_system/wanglong_envelope.cpp) writes the fake's answers;
+// the requests still pass the strict decoder below, so a fault in it does not go unseen.
+std::string Base64Encode(const std::string& bytes);
+
 namespace test {
 
 namespace {
@@ -50,15 +55,6 @@ bool AesEcb(bool encrypt, const std::string& key, const std::string& input, std:
   out.resize(static_cast<size_t>(written + final_written));
   *output = std::move(out);
   return true;
-}
-
-std::string Base64Encode(const std::string& bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  text.resize(static_cast<size_t>(length));
-  return text;
 }
 
 // Strict: the standard alphabet, "=" only as the last one or two characters, whole quads,
@@ -280,7 +276,7 @@ std::string FakeCloud::Encrypt(const std::string& inner_json) const {
     ADD_FAILURE() << "FakeCloud: the app secret must be " << kKeySize << " bytes";
     return "";
   }
-  return Base64Encode(cipher);
+  return lift_control::Base64Encode(cipher);
 }
 
 bool FakeCloud::Decrypt(const std::string& base64, std::string* plaintext) const {

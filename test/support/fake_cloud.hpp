@@ -1,8 +1,8 @@
 // Copyright 2026 lift_control authors
 // A stand-in for the lift maker's cloud: an HTTP or HTTPS server on loopback that unwraps
 // each request's envelope, records it, and answers what the test scripts.
-#ifndef FAKE_CLOUD_HPP_
-#define FAKE_CLOUD_HPP_
+#ifndef LIFT_CONTROL_TEST_SUPPORT_FAKE_CLOUD_HPP_
+#define LIFT_CONTROL_TEST_SUPPORT_FAKE_CLOUD_HPP_
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +19,7 @@ namespace httplib {
 class Server;
 }
 
-namespace lift_control {
-namespace test {
+namespace lift_control::test {
 
 // One request as the cloud saw it.
 struct CloudRequest {
@@ -113,7 +112,6 @@ class FakeCloud {
   std::vector<CloudRequest> requests_;
 };
 
-}  // namespace test
-}  // namespace lift_control
+}  // namespace lift_control::test
 
-#endif  // FAKE_CLOUD_HPP_
+#endif  // LIFT_CONTROL_TEST_SUPPORT_FAKE_CLOUD_HPP_

@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-#include "mariadb_server.hpp"
+#include "support/mariadb_server.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 // Copyright 2026 lift_control authors
-#ifndef MARIADB_SERVER_HPP_
-#define MARIADB_SERVER_HPP_
+#ifndef LIFT_CONTROL_TEST_SUPPORT_MARIADB_SERVER_HPP_
+#define LIFT_CONTROL_TEST_SUPPORT_MARIADB_SERVER_HPP_
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -80,4 +80,4 @@ class PrivateMariaDb {
 
 }  // namespace lift_control::test
 
-#endif  // MARIADB_SERVER_HPP_
+#endif  // LIFT_CONTROL_TEST_SUPPORT_MARIADB_SERVER_HPP_

@@ -1,10 +1,9 @@
 // Copyright 2026 lift_control authors
-// Helpers shared by the schema wire tests: round-trip tables and log capture.
-#ifndef MESSAGE_TEST_UTIL_HPP_
-#define MESSAGE_TEST_UTIL_HPP_
+// Round-trip tables of the schema wire tests: bytes in, bytes out, and what holds between.
+#ifndef LIFT_CONTROL_TEST_SUPPORT_MESSAGE_ROUND_TRIP_HPP_
+#define LIFT_CONTROL_TEST_SUPPORT_MESSAGE_ROUND_TRIP_HPP_
 
 #include <google/protobuf/message.h>
-#include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "wire_hex.hpp"
+#include "support/wire_hex.hpp"
 
-namespace message_test {
+namespace lift_control::test {
 
 using google::protobuf::Message;
 using MessageFactory = std::function<std::unique_ptr<Message>()>;
@@ -43,39 +42,14 @@ inline void ExpectRoundTrips(const std::vector<RoundTrip>& cases) {
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<Message> message = c.make();
-    ASSERT_TRUE(message->ParseFromString(wire_hex::FromHex(c.input)));
+    ASSERT_TRUE(message->ParseFromString(FromHex(c.input)));
     if (c.check) c.check(*message);
     std::string out;
     ASSERT_TRUE(message->SerializeToString(&out));
-    EXPECT_EQ(wire_hex::ToHex(out), wire_hex::ToHex(wire_hex::FromHex(c.output)));
+    EXPECT_EQ(ToHex(out), ToHex(FromHex(c.output)));
   }
 }
 
-// Collects what the protobuf runtime logs while alive.
-class ProtobufLogCapture {
- public:
-  ProtobufLogCapture() {
-    lines_ = &captured_;
-    previous_ = google::protobuf::SetLogHandler(&Record);
-  }
-  ~ProtobufLogCapture() {
-    google::protobuf::SetLogHandler(previous_);
-    lines_ = nullptr;
-  }
-  ProtobufLogCapture(const ProtobufLogCapture&) = delete;
-  ProtobufLogCapture& operator=(const ProtobufLogCapture&) = delete;
+}  // namespace lift_control::test
 
-  const std::vector<std::string>& lines() const { return captured_; }
-
- private:
-  static void Record(google::protobuf::LogLevel, const char*, int, const std::string& message) {
-    if (lines_) lines_->push_back(message);
-  }
-  static inline std::vector<std::string>* lines_ = nullptr;
-  std::vector<std::string> captured_;
-  google::protobuf::LogHandler* previous_;
-};
-
-}  // namespace message_test
-
-#endif  // MESSAGE_TEST_UTIL_HPP_
+#endif  // LIFT_CONTROL_TEST_SUPPORT_MESSAGE_ROUND_TRIP_HPP_

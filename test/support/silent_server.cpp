@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-#include "silent_server.hpp"
+#include "support/silent_server.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

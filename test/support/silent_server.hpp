@@ -1,6 +1,6 @@
 // Copyright 2026 lift_control authors
-#ifndef SILENT_SERVER_HPP_
-#define SILENT_SERVER_HPP_
+#ifndef LIFT_CONTROL_TEST_SUPPORT_SILENT_SERVER_HPP_
+#define LIFT_CONTROL_TEST_SUPPORT_SILENT_SERVER_HPP_
 
 #include <atomic>
 #include <cstdint>
@@ -31,4 +31,4 @@ class SilentServer {
 
 }  // namespace lift_control::test
 
-#endif  // SILENT_SERVER_HPP_
+#endif  // LIFT_CONTROL_TEST_SUPPORT_SILENT_SERVER_HPP_

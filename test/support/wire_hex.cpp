@@ -1,10 +1,10 @@
 // Copyright 2026 lift_control authors
-#include "wire_hex.hpp"
+#include "support/wire_hex.hpp"
 
 #include <cctype>
 #include <cstdio>
 
-namespace wire_hex {
+namespace lift_control::test {
 
 std::string FromHex(const std::string& hex) {
   std::string digits;
@@ -28,4 +28,4 @@ std::string ToHex(const std::string& bytes) {
   return hex;
 }
 
-}  // namespace wire_hex
+}  // namespace lift_control::test

@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-#include "node_test_support.hpp"
+#include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,20 @@
 #include <cstdio>
 #include <mutex>
 
-namespace node_test {
+namespace lift_control::test {
 
 namespace {
 
 std::mutex g_lines_mutex;
 std::vector<LogLine> g_lines;
 
-void Record(const rcutils_log_location_t*, int severity, const char* name,
-            rcutils_time_point_value_t, const char* format, va_list* args) {
+void Keep(LogLine line) {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  g_lines.push_back(std::move(line));
+}
+
+void RecordRcutils(const rcutils_log_location_t*, int severity, const char* name,
+                   rcutils_time_point_value_t, const char* format, va_list* args) {
   va_list copy;
   va_copy(copy, *args);
   const int size = std::vsnprintf(nullptr, 0, format, copy);
@@ -24,44 +29,50 @@ void Record(const rcutils_log_location_t*, int severity, const char* name,
   va_copy(copy, *args);
   std::vsnprintf(text.data(), text.size() + 1, format, copy);
   va_end(copy);
-  std::lock_guard<std::mutex> lock(g_lines_mutex);
-  g_lines.push_back({severity, name ? name : "", format, text});
+  Keep({severity, name ? name : "", format, text});
+}
+
+int Severity(google::protobuf::LogLevel level) {
+  switch (level) {
+    case google::protobuf::LOGLEVEL_INFO:
+      return RCUTILS_LOG_SEVERITY_INFO;
+    case google::protobuf::LOGLEVEL_WARNING:
+      return RCUTILS_LOG_SEVERITY_WARN;
+    case google::protobuf::LOGLEVEL_ERROR:
+      return RCUTILS_LOG_SEVERITY_ERROR;
+    default:
+      return RCUTILS_LOG_SEVERITY_FATAL;
+  }
+}
+
+void RecordProtobuf(google::protobuf::LogLevel level, const char*, int,
+                    const std::string& message) {
+  Keep({Severity(level), kProtobufLogger, message, message});
 }
 
 }  // namespace
-
-void InitRos(const std::vector<std::string>& ros_args) {
-  if (rclcpp::ok()) rclcpp::shutdown();
-  std::vector<std::string> args = {"lift_control_test", "--ros-args"};
-  args.insert(args.end(), ros_args.begin(), ros_args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  rclcpp::init(static_cast<int>(argv.size()), argv.data());
-}
-
-std::shared_ptr<lift_control::LiftControl> MakeNode(const std::vector<std::string>& ros_args) {
-  g_node.reset();
-  InitRos(ros_args);
-  g_node = std::make_shared<lift_control::LiftControl>();
-  return g_node;
-}
 
 LogCapture::LogCapture() {
   Clear();
   // Initialising later would put the default handler back over ours.
   if (rcutils_logging_initialize() != RCUTILS_RET_OK) ADD_FAILURE() << "rcutils logging failed";
-  previous_ = rcutils_logging_get_output_handler();
+  previous_handler_ = rcutils_logging_get_output_handler();
   previous_level_ = rcutils_logging_get_default_logger_level();
-  rcutils_logging_set_output_handler(&Record);
+  rcutils_logging_set_output_handler(&RecordRcutils);
   rcutils_logging_set_default_logger_level(RCUTILS_LOG_SEVERITY_DEBUG);
+  previous_protobuf_handler_ = google::protobuf::SetLogHandler(&RecordProtobuf);
 }
 
 LogCapture::~LogCapture() {
-  rcutils_logging_set_output_handler(previous_);
+  google::protobuf::SetLogHandler(previous_protobuf_handler_);
+  rcutils_logging_set_output_handler(previous_handler_);
   rcutils_logging_set_default_logger_level(previous_level_);
 }
 
-const std::vector<LogLine>& LogCapture::lines() const { return g_lines; }
+std::vector<LogLine> LogCapture::lines() const {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  return g_lines;
+}
 
 std::vector<LogLine> LogCapture::Matching(const std::string& fragment) const {
   std::lock_guard<std::mutex> lock(g_lines_mutex);
@@ -86,14 +97,4 @@ void LogCapture::Clear() {
   g_lines.clear();
 }
 
-lift_control::LiftControlSrv::Response Call(lift_control::LiftControl& node, int cmd,
-                                            const std::string& data) {
-  auto request = std::make_shared<lift_control::LiftControlSrv::Request>();
-  request->cmd = cmd;
-  request->data = data;
-  auto response = std::make_shared<lift_control::LiftControlSrv::Response>();
-  node.HandleRequest(request, response);
-  return *response;
-}
-
-}  // namespace node_test
+}  // namespace lift_control::test
