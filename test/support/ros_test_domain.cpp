@@ -23,6 +23,7 @@
 #define LIFT_CONTROL_TEST_DOMAIN_LAST 101
 #endif
 
+namespace lift_control::test {
 namespace {
 
 // An open descriptor holding the lock, or -1.
@@ -69,3 +70,4 @@ struct TestDomain {
 const TestDomain g_test_domain;
 
 }  // namespace
+}  // namespace lift_control::test
