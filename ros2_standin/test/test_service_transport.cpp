@@ -20,7 +20,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 #include "rclcpp/rclcpp.hpp"
 #include "rcutils/logging.h"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"

@@ -59,8 +59,7 @@ bool LackOf(const char* key) {
   return false;
 }
 
-namespace {
-
+// The tests' fake cloud encodes its answers with it too.
 std::string Base64Encode(const std::string& bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
@@ -69,8 +68,6 @@ std::string Base64Encode(const std::string& bytes) {
   text.resize(static_cast<size_t>(length));
   return text;
 }
-
-}  // namespace
 
 std::string WangLongLiftSystem::GeneralRandomRequestTag() {
   static const std::string kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
