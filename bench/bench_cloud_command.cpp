@@ -8,18 +8,21 @@
 #include <curl/curl.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "fake_cloud.hpp"
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/lift_system/wanglong_lift_system.hpp"
 #include "lift_control/lift_system_setup.hpp"
+#include "support/fake_cloud.hpp"
 
 namespace {
 
@@ -44,6 +47,27 @@ bool Ca(const char* action) {
   const std::string command = std::string("bash ") + LIFT_CONTROL_TEST_CA_SCRIPT + " " + action +
                               " " + LIFT_CONTROL_BENCH_CA_DIR + " >/dev/null";
   return std::system(command.c_str()) == 0;
+}
+
+// Runs this program again, with its arguments, through the tests' launcher, which trusts the
+// test CA in a mount namespace of the run's own; returns its exit status.
+int RunTrustingTestCa(char** argv) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return 1;
+  self[length] = '\0';
+  std::vector<char*> args = {const_cast<char*>("bash"),
+                             const_cast<char*>(LIFT_CONTROL_WITH_TEST_CA_SCRIPT), self};
+  for (char** arg = argv + 1; *arg != nullptr; ++arg) args.push_back(*arg);
+  args.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // Per-call figures that google-benchmark's own CPU time (the calling thread's) does not give.
@@ -158,15 +182,21 @@ void BM_BareCurl(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // The fake's certificate is signed by a throw-away CA in the system trust store, as in the
-  // tests; that needs root.
-  if (!Ca("setup")) {
-    std::fprintf(stderr, "cannot install the test CA\n");
-    Ca("cleanup");
-    return 1;
-  }
   const std::string ca_dir = LIFT_CONTROL_BENCH_CA_DIR;
+  // The fake's certificate is signed by a throw-away CA that only this run trusts, as in the
+  // tests: the program makes the CA, then runs again inside the launcher's mount namespace.
+  if (getenv("LIFT_CONTROL_TEST_CA_CERTS") == nullptr) {
+    if (!Ca("setup")) {
+      std::fprintf(stderr, "cannot make the test CA\n");
+      Ca("cleanup");
+      return 1;
+    }
+    setenv("LIFT_CONTROL_TEST_CA_CERTS", (ca_dir + "/certs").c_str(), 1);
+    const int status = RunTrustingTestCa(argv);
+    Ca("cleanup");
+    return status;
+  }
+  benchmark::Initialize(&argc, argv);
   setenv("LIFT_CONTROL_TEST_TLS_CERT", (ca_dir + "/server.crt").c_str(), 1);
   setenv("LIFT_CONTROL_TEST_TLS_KEY", (ca_dir + "/server.key").c_str(), 1);
   curl_global_init(CURL_GLOBAL_ALL);
@@ -231,6 +261,5 @@ int main(int argc, char** argv) {
     g_cloud = nullptr;
   }
   curl_global_cleanup();
-  Ca("cleanup");
   return status;
 }

@@ -5,7 +5,10 @@
 # One test program per area. Standalone, its cases are registered with CTest one by one; inside
 # a ROS 2 workspace the program is one ament test. A fixture <f> hands its tests environment
 # variables through the list LIFT_CONTROL_FIXTURE_<f>_ENVIRONMENT (possibly empty), which must be
-# defined before the first test that names the fixture.
+# defined before the first test that names the fixture. A fixture may also define
+# LIFT_CONTROL_FIXTURE_<f>_LAUNCHER, a command its tests run through (the program and its
+# arguments follow); gtest lists a program's cases through it too, without the fixture's
+# environment.
 include_guard(DIRECTORY)
 
 if(rclcpp_FOUND)
@@ -15,13 +18,13 @@ else()
   include(GoogleTest)
 endif()
 
-# Every test program takes a ROS domain of its own from this range (test/ros_test_domain.cpp),
+# Every test program takes a ROS domain of its own from this range (test/support/ros_test_domain.cpp),
 # and every test runs with ROS_LOCALHOST_ONLY=1: no DDS traffic leaves loopback. Above 101 a
 # domain's ports fall in Linux's ephemeral port range, where any socket may hold them; 0 is
 # left to manual runs.
 set(LIFT_CONTROL_TEST_DOMAIN_FIRST 1 CACHE STRING "First ROS domain id the tests may take")
 set(LIFT_CONTROL_TEST_DOMAIN_LAST 101 CACHE STRING "Last ROS domain id the tests may take")
-set(LIFT_CONTROL_TEST_DOMAIN_SOURCE ${PROJECT_SOURCE_DIR}/test/ros_test_domain.cpp)
+set(LIFT_CONTROL_TEST_DOMAIN_SOURCE ${PROJECT_SOURCE_DIR}/test/support/ros_test_domain.cpp)
 
 # Real rcl writes a log file per init into ~/.ros/log unless ROS_LOG_DIR names another folder.
 set(LIFT_CONTROL_TEST_ROS_LOG_DIR ${CMAKE_BINARY_DIR}/test_ros_log)
@@ -31,16 +34,32 @@ function(lift_control_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
   list(APPEND ARG_SOURCES ${LIFT_CONTROL_TEST_DOMAIN_SOURCE})
   set(environment ROS_LOCALHOST_ONLY=1 ROS_LOG_DIR=${LIFT_CONTROL_TEST_ROS_LOG_DIR})
+  set(launcher)
   foreach(fixture IN LISTS ARG_FIXTURES)
     if(NOT DEFINED LIFT_CONTROL_FIXTURE_${fixture}_ENVIRONMENT)
       message(FATAL_ERROR "${name}: register tests of the ${fixture} fixture after its definition")
     endif()
     list(APPEND environment ${LIFT_CONTROL_FIXTURE_${fixture}_ENVIRONMENT})
+    if(DEFINED LIFT_CONTROL_FIXTURE_${fixture}_LAUNCHER)
+      if(launcher)
+        message(FATAL_ERROR "${name}: two of its fixtures bring a launcher")
+      endif()
+      set(launcher ${LIFT_CONTROL_FIXTURE_${fixture}_LAUNCHER})
+    endif()
   endforeach()
   if(rclcpp_FOUND)
     # ament_add_gmock links gmock and its main, which bring gtest along; it links with the
-    # plain signature, so the libraries below do too.
-    ament_add_gmock(${name} ${ARG_SOURCES} TIMEOUT 300 ENV ${environment})
+    # plain signature, so the libraries below do too. A launcher goes before the program, as
+    # ament_add_gmock itself would register it.
+    if(launcher)
+      ament_add_gmock_executable(${name} ${ARG_SOURCES})
+      set(result_file ${AMENT_TEST_RESULTS_DIR}/${PROJECT_NAME}/${name}.gtest.xml)
+      ament_add_test(${name}
+        COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_output=xml:${result_file}
+        RESULT_FILE ${result_file} TIMEOUT 300 ENV ${environment})
+    else()
+      ament_add_gmock(${name} ${ARG_SOURCES} TIMEOUT 300 ENV ${environment})
+    endif()
     target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} ${ARG_LIBS})
@@ -55,6 +74,10 @@ function(lift_control_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   lift_control_test_domains(${name})
+  if(launcher)
+    # gtest_discover_tests runs the program through this, both to list and to run its cases.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The discovered tests exist only when CTest runs, and a list does not survive the
   # PROPERTIES of gtest_discover_tests, so a file included after the discovered tests gives

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "node_test_support.hpp"
+#include "support/mock_lift_system.hpp"
+#include "support/node_setup.hpp"
 
 namespace {
 
+using lift_control::test::Call;
+using lift_control::test::MakeNode;
+using lift_control::test::MockLiftSystem;
 using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Return;
@@ -17,8 +21,8 @@ using ::testing::Return;
 TEST(BadInput, RandomAndTruncatedRequestsNeverCrashAnyCommand) {
   // The maps resolve through a database that is not there, so map commands fail fast
   // after their parse: no ping retries when nothing listens on port 1.
-  auto node = node_test::MakeNode({"-p", "sql_port:=1"});
-  auto lift_system = std::make_shared<NiceMock<node_test::MockLiftSystem>>();
+  auto node = MakeNode({"-p", "sql_port:=1"});
+  auto lift_system = std::make_shared<NiceMock<MockLiftSystem>>();
   ON_CALL(*lift_system, OrderLift(_, _, _, _, _)).WillByDefault(Return(true));
   node->lift_system_ = lift_system;
   node->sql_connected_ = true;  // skip reconnecting; the ping alone fails
@@ -44,7 +48,7 @@ TEST(BadInput, RandomAndTruncatedRequestsNeverCrashAnyCommand) {
   const std::vector<int> commands = {2, 3, 4, 5, 6, 10000, 10001, 20000, 20001, 7, 100};
   for (int cmd : commands) {
     for (const std::string& data : inputs) {
-      const auto response = node_test::Call(*node, cmd, data);
+      const auto response = Call(*node, cmd, data);
       EXPECT_TRUE(response.result == 0 || response.result == 1);
     }
   }

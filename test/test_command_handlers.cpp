@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "node_test_support.hpp"
+#include "support/log_capture.hpp"
+#include "support/mock_lift_system.hpp"
+#include "support/node_setup.hpp"
 
 namespace {
 
-using node_test::Call;
-using node_test::LogCapture;
-using node_test::MockLiftSystem;
+using lift_control::test::Call;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::MockLiftSystem;
 using ::testing::_;
 using ::testing::DoAll;
 using ::testing::Invoke;
@@ -22,8 +25,8 @@ using ::testing::StrictMock;
 class CommandHandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    node_ = node_test::MakeNode({"-p", "LiftSystem:=1", "-p", "wanglong_url:=https://lift.test",
-                                 "-p", "wanglong_app_secret:=0123456789ABCDEF"});
+    node_ = MakeNode({"-p", "LiftSystem:=1", "-p", "wanglong_url:=https://lift.test", "-p",
+                      "wanglong_app_secret:=0123456789ABCDEF"});
     node_->lift_system_ = lift_system_;
   }
   void TearDown() override { g_node.reset(); }

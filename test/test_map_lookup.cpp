@@ -10,16 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "mariadb_server.hpp"
-#include "node_test_support.hpp"
-#include "silent_server.hpp"
+#include "support/log_capture.hpp"
+#include "support/mariadb_server.hpp"
+#include "support/mock_lift_system.hpp"
+#include "support/node_setup.hpp"
+#include "support/silent_server.hpp"
 
 namespace {
 
 using lift_control::LiftPointInfo;
+using lift_control::test::Call;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
 using lift_control::test::MariaDbSettings;
-using node_test::LogCapture;
-using node_test::MockLiftSystem;
+using lift_control::test::MockLiftSystem;
+using lift_control::test::PrivateMariaDb;
+using lift_control::test::SharedServerSettings;
+using lift_control::test::SilentServer;
+using lift_control::test::SqlSession;
+using lift_control::test::UnusedLoopbackPort;
 using ::testing::_;
 using ::testing::Invoke;
 using ::testing::NiceMock;
@@ -54,9 +63,9 @@ std::string LiftZone(const std::string& lift_id, const std::string& take = "100,
 class MapLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(lift_control::test::SharedServerSettings(&settings_));
+    ASSERT_TRUE(SharedServerSettings(&settings_));
     ASSERT_TRUE(session_.Connect(settings_));
-    node_ = node_test::MakeNode(NodeArgs(settings_));
+    node_ = MakeNode(NodeArgs(settings_));
     node_->lift_system_ = lift_system_;
   }
   void TearDown() override {
@@ -75,12 +84,12 @@ class MapLookupTest : public ::testing::Test {
   }
 
   lift_control::LiftControlSrv::Response Send(int cmd, const google::protobuf::Message& req) {
-    return node_test::Call(*node_, cmd, req.SerializeAsString());
+    return Call(*node_, cmd, req.SerializeAsString());
   }
 
   const std::string prefix_ = "m" + std::to_string(getpid()) + "-";
   MariaDbSettings settings_;
-  lift_control::test::SqlSession session_;
+  SqlSession session_;
   std::shared_ptr<lift_control::LiftControl> node_;
   std::shared_ptr<StrictMock<MockLiftSystem>> lift_system_ =
       std::make_shared<StrictMock<MockLiftSystem>>();
@@ -417,7 +426,7 @@ TEST_F(MapLookupTest, RandomRequestsToTheMapCommandsNeverCrash) {
       } else if (!data.empty()) {
         data[random() % data.size()] = static_cast<char>(random());
       }
-      const auto response = node_test::Call(*node_, cmd, data);
+      const auto response = Call(*node_, cmd, data);
       EXPECT_TRUE(response.result == 0 || response.result == 1);
     }
   }
@@ -426,9 +435,9 @@ TEST_F(MapLookupTest, RandomRequestsToTheMapCommandsNeverCrash) {
 // Servers that are down or go away: each test runs one of its own.
 TEST(MapLookupConnection, DeadServerCostsThreePings) {
   MariaDbSettings dead;
-  ASSERT_TRUE(lift_control::test::SharedServerSettings(&dead));
-  dead.port = lift_control::test::UnusedLoopbackPort();
-  auto node = node_test::MakeNode(NodeArgs(dead));
+  ASSERT_TRUE(SharedServerSettings(&dead));
+  dead.port = UnusedLoopbackPort();
+  auto node = MakeNode(NodeArgs(dead));
   LogCapture log;
   int floor = 0;
   EXPECT_FALSE(node->GetMapFloor("any", floor));
@@ -444,12 +453,12 @@ TEST(MapLookupConnection, DeadServerCostsThreePings) {
 // A server that accepts and never answers: the lookup fails with the lines of a dead server
 // after the connect time-out, instead of holding the executor for good.
 TEST(MapLookupConnection, AServerThatNeverAnswersFailsTheLookupInBoundedTime) {
-  lift_control::test::SilentServer silent;
+  SilentServer silent;
   ASSERT_NE(silent.port(), 0);
   MariaDbSettings settings;
-  ASSERT_TRUE(lift_control::test::SharedServerSettings(&settings));
+  ASSERT_TRUE(SharedServerSettings(&settings));
   settings.port = silent.port();
-  auto node = node_test::MakeNode(NodeArgs(settings));
+  auto node = MakeNode(NodeArgs(settings));
   LogCapture log;
   int floor = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -464,12 +473,12 @@ TEST(MapLookupConnection, AServerThatNeverAnswersFailsTheLookupInBoundedTime) {
 }
 
 TEST(MapLookupConnection, ServerDownAtStartIsConnectedByALaterLookup) {
-  lift_control::test::PrivateMariaDb server("map_lookup_late");
-  auto node = node_test::MakeNode(NodeArgs(server.settings()));
+  PrivateMariaDb server("map_lookup_late");
+  auto node = MakeNode(NodeArgs(server.settings()));
   int floor = 0;
   EXPECT_FALSE(node->GetMapFloor("late", floor));
   ASSERT_TRUE(server.Start());
-  lift_control::test::SqlSession session;
+  SqlSession session;
   ASSERT_TRUE(session.Connect(server.settings()));
   ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('late', '4F')"));
   EXPECT_TRUE(node->GetMapFloor("late", floor));
@@ -479,11 +488,11 @@ TEST(MapLookupConnection, ServerDownAtStartIsConnectedByALaterLookup) {
 }
 
 TEST(MapLookupConnection, RestartedServerIsReachedAgainThroughThePing) {
-  lift_control::test::PrivateMariaDb server("map_lookup_restart");
+  PrivateMariaDb server("map_lookup_restart");
   ASSERT_TRUE(server.Start());
-  auto node = node_test::MakeNode(NodeArgs(server.settings()));
+  auto node = MakeNode(NodeArgs(server.settings()));
   auto add_row = [&server] {
-    lift_control::test::SqlSession session;
+    SqlSession session;
     ASSERT_TRUE(session.Connect(server.settings()));
     ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('r', '5F')"));
   };

@@ -9,15 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.hpp"
-#include "silent_server.hpp"
+#include "support/child_process.hpp"
+#include "support/silent_server.hpp"
 
 namespace {
 
+using lift_control::test::ChildProcess;
+using lift_control::test::SilentServer;
 using std::chrono::seconds;
 
 // The node executable with the given arguments.
-class NodeProcess : public lift_control::test::ChildProcess {
+class NodeProcess : public ChildProcess {
  public:
   explicit NodeProcess(const std::vector<std::string>& args)
       : ChildProcess(LIFT_CONTROL_NODE_EXE, args) {}
@@ -40,7 +42,7 @@ TEST(NodeProcess, ServesUntilSigintThenExitsZero) {
 // Start-up waits on a database that accepts and never answers only as long as the connect
 // time-out; a SIGTERM meanwhile ends the node once the connect gives up.
 TEST(NodeProcess, SigtermWhileTheDatabaseHangsEndsStartUpWithinTheTimeOut) {
-  lift_control::test::SilentServer database;
+  SilentServer database;
   ASSERT_NE(database.port(), 0);
   const auto start = std::chrono::steady_clock::now();
   NodeProcess node({"--ros-args", "-p", "LiftSystem:=1", "-p",

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "node_test_support.hpp"
+#include "support/log_capture.hpp"
+#include "support/mock_lift_system.hpp"
+#include "support/node_setup.hpp"
 
 namespace {
 
-using node_test::Call;
-using node_test::LogCapture;
-using node_test::MakeNode;
+using lift_control::test::Call;
+using lift_control::test::InitRos;
+using lift_control::test::LogCapture;
+using lift_control::test::MakeNode;
+using lift_control::test::MockLiftSystem;
 
 const std::vector<std::string> kAlwaysDeclared = {
     "LiftSystem", "sql_ip", "sql_user", "sql_pwd", "sql_port", "sql_database", "curl_timeout"};
@@ -61,8 +65,8 @@ TEST_F(NodeSpineTest, LiftSystemOneDeclaresTheCloudAccount) {
 
 TEST_F(NodeSpineTest, OverridesAreKeptAndTheDebugLineShowsThem) {
   // ROS start-up installs its own log output, so capture after it.
-  node_test::InitRos({"-p", "sql_port:=70000", "-p", "sql_ip:=db.local", "-p",
-                      "wanglong_url:=ignored", "-p", "curl_timeout:=5"});
+  InitRos({"-p", "sql_port:=70000", "-p", "sql_ip:=db.local", "-p", "wanglong_url:=ignored", "-p",
+           "curl_timeout:=5"});
   LogCapture log;
   auto node = std::make_shared<lift_control::LiftControl>();
   EXPECT_EQ(node->sql_port_, 4464);
@@ -78,7 +82,7 @@ TEST_F(NodeSpineTest, OverridesAreKeptAndTheDebugLineShowsThem) {
 }
 
 TEST_F(NodeSpineTest, DefaultDebugLine) {
-  node_test::InitRos();
+  InitRos();
   LogCapture log;
   auto node = std::make_shared<lift_control::LiftControl>();
   const auto lines = log.Matching("lift_control node sql param");
@@ -120,7 +124,7 @@ TEST_F(NodeSpineTest, WithoutLiftSystemEveryCommandIsRefused) {
 
 TEST_F(NodeSpineTest, UnknownCommandsAreRefusedWithTheirCode) {
   auto node = MakeNode();
-  auto lift_system = std::make_shared<::testing::StrictMock<node_test::MockLiftSystem>>();
+  auto lift_system = std::make_shared<::testing::StrictMock<MockLiftSystem>>();
   node->lift_system_ = lift_system;
   for (int cmd : {7, 10, 11, 12, 100, -1, 30000}) {
     LogCapture log;

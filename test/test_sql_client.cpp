@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "lift_control/sql_client.hpp"
-#include "mariadb_server.hpp"
-#include "silent_server.hpp"
+#include "support/mariadb_server.hpp"
+#include "support/silent_server.hpp"
 
 namespace lift_control {
 namespace {

@@ -132,10 +132,10 @@ bool ServiceBase::ExecuteOnePendingRequest() {
     return false;
   }
   detail::Bytes reply;
-  if (!Answer(request.bytes, &reply)) {
+  if (!Answer(request.sample, &reply)) {
     RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
                  "dropped a request to %s that does not deserialize (%zu bytes)",
-                 service_name_.c_str(), request.bytes.size());
+                 service_name_.c_str(), request.sample.size());
     return true;
   }
   transport_.SendReply(request, std::move(reply));
@@ -196,7 +196,7 @@ bool ClientBase::wait_for_service_nanoseconds(std::chrono::nanoseconds timeout) 
 bool ClientBase::HasPendingResponse() { return transport_.HasReply(); }
 
 bool ClientBase::ExecuteOnePendingResponse() {
-  detail::Bytes reply;
+  detail::Sample reply;
   if (!transport_.TakeReply(&reply)) {
     return false;
   }

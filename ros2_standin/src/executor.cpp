@@ -85,27 +85,23 @@ void Executor::spin_some(std::chrono::nanoseconds max_duration) {
   // What is ready now runs once each; what turns ready meanwhile is left for the next call.
   std::vector<Work> ready;
   const auto now = std::chrono::steady_clock::now();
-  for (const auto& node : LiveNodes()) {
-    for (const auto& group : node->GroupsForExecutor()) {
-      CallbackGroup::Entities entities;
-      group->CollectEntities(&entities);
-      for (const auto& timer : entities.timers) {
-        if (timer->Claim(now)) {
-          ready.push_back(Work{timer, nullptr, nullptr});
-        }
-      }
-      for (const auto& service : entities.services) {
-        if (service->HasPendingRequest()) {
-          ready.push_back(Work{nullptr, service, nullptr});
-        }
-      }
-      for (const auto& client : entities.clients) {
-        if (client->HasPendingResponse()) {
-          ready.push_back(Work{nullptr, nullptr, client});
-        }
-      }
+  CollectEntities();
+  for (const auto& timer : entities_.timers) {
+    if (timer->Claim(now)) {
+      ready.push_back(Work{timer, nullptr, nullptr});
     }
   }
+  for (const auto& service : entities_.services) {
+    if (service->HasPendingRequest()) {
+      ready.push_back(Work{nullptr, service, nullptr});
+    }
+  }
+  for (const auto& client : entities_.clients) {
+    if (client->HasPendingResponse()) {
+      ready.push_back(Work{nullptr, nullptr, client});
+    }
+  }
+  entities_.Clear();
   for (const auto& work : ready) {
     if (!rclcpp::ok(context_) || !spinning.load()) {
       break;
@@ -157,54 +153,60 @@ void Executor::spin_once_impl(std::chrono::nanoseconds timeout) {
   Execute(work);
 }
 
-std::vector<std::shared_ptr<rclcpp::Node>> Executor::LiveNodes() {
-  std::vector<std::shared_ptr<rclcpp::Node>> live;
-  std::lock_guard<std::mutex> lock(nodes_mutex_);
-  nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
-                              [&live](const std::weak_ptr<rclcpp::Node>& weak) {
-                                auto node = weak.lock();
-                                if (!node) {
-                                  return true;
-                                }
-                                live.push_back(std::move(node));
-                                return false;
-                              }),
-               nodes_.end());
-  return live;
+void Executor::CollectEntities() {
+  {
+    std::lock_guard<std::mutex> lock(nodes_mutex_);
+    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
+                                [this](const std::weak_ptr<rclcpp::Node>& weak) {
+                                  auto node = weak.lock();
+                                  if (!node) {
+                                    return true;
+                                  }
+                                  live_nodes_.push_back(std::move(node));
+                                  return false;
+                                }),
+                 nodes_.end());
+  }
+  for (const auto& node : live_nodes_) {
+    node->GroupsForExecutor(&groups_);
+  }
+  for (const auto& group : groups_) {
+    group->CollectEntities(&entities_);
+  }
+  groups_.clear();
+  live_nodes_.clear();
 }
 
 bool Executor::NextReady(Work* work, std::optional<TimePoint>* next_due) {
-  CallbackGroup::Entities entities;
-  for (const auto& node : LiveNodes()) {
-    for (const auto& group : node->GroupsForExecutor()) {
-      group->CollectEntities(&entities);
-    }
-  }
+  CollectEntities();
   const auto now = std::chrono::steady_clock::now();
   next_due->reset();
-  for (const auto& timer : entities.timers) {
+  bool found = false;
+  for (const auto& timer : entities_.timers) {
     if (timer->Claim(now)) {
       *work = Work{timer, nullptr, nullptr};
-      return true;
+      found = true;
+      break;
     }
     const auto due = timer->NextDue();
     if (due && (!*next_due || *due < **next_due)) {
       *next_due = due;
     }
   }
-  for (const auto& service : entities.services) {
-    if (service->HasPendingRequest()) {
-      *work = Work{nullptr, service, nullptr};
-      return true;
+  for (auto it = entities_.services.begin(); !found && it != entities_.services.end(); ++it) {
+    if ((*it)->HasPendingRequest()) {
+      *work = Work{nullptr, *it, nullptr};
+      found = true;
     }
   }
-  for (const auto& client : entities.clients) {
-    if (client->HasPendingResponse()) {
-      *work = Work{nullptr, nullptr, client};
-      return true;
+  for (auto it = entities_.clients.begin(); !found && it != entities_.clients.end(); ++it) {
+    if ((*it)->HasPendingResponse()) {
+      *work = Work{nullptr, nullptr, *it};
+      found = true;
     }
   }
-  return false;
+  entities_.Clear();
+  return found;
 }
 
 void Executor::Execute(const Work& work) {

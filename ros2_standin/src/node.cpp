@@ -224,19 +224,18 @@ std::string Node::ResolveServiceName(const std::string& name) const {
   return expanded;
 }
 
-std::vector<CallbackGroup::SharedPtr> Node::GroupsForExecutor() {
-  std::vector<CallbackGroup::SharedPtr> live;
+void Node::GroupsForExecutor(std::vector<CallbackGroup::SharedPtr>* out) {
   std::lock_guard<std::mutex> lock(groups_mutex_);
   groups_.erase(std::remove_if(groups_.begin(), groups_.end(),
-                               [&live](const CallbackGroup::WeakPtr& weak) {
+                               [out](const CallbackGroup::WeakPtr& weak) {
                                  auto group = weak.lock();
                                  if (group && group->automatically_add_to_executor_with_node()) {
-                                   live.push_back(group);
+                                   out->push_back(std::move(group));
+                                   return false;
                                  }
                                  return !group;
                                }),
                 groups_.end());
-  return live;
 }
 
 }  // namespace rclcpp

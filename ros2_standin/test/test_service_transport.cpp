@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +20,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "support/child_process.hpp"
 #include "rclcpp/rclcpp.hpp"
 #include "rcutils/logging.h"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"
@@ -83,72 +81,16 @@ std::vector<std::string> Errors() {
   return g_errors;
 }
 
-// service_peer in a process of its own, its output in a temporary file.
-class Peer {
- public:
-  explicit Peer(std::vector<std::string> args) {
-    char path[] = "/tmp/lift_control_peer_XXXXXX";
-    const int fd = mkstemp(path);
-    log_path_ = path;
-    args.insert(args.begin(), SERVICE_PEER_EXE);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fd, STDOUT_FILENO);
-      dup2(fd, STDERR_FILENO);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(fd);
-  }
-  ~Peer() {
-    if (!exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::remove(log_path_.c_str());
-  }
+using lift_control::test::ChildProcess;
 
-  pid_t pid() const { return pid_; }
+// service_peer in a process of its own.
+std::unique_ptr<ChildProcess> StartPeer(const std::vector<std::string>& args) {
+  return std::make_unique<ChildProcess>(SERVICE_PEER_EXE, args);
+}
 
-  std::string Output() const {
-    std::stringstream text;
-    text << std::ifstream(log_path_).rdbuf();
-    return text.str();
-  }
+std::string OutputOf(const ChildProcess& peer) { return peer.Output() + peer.Errors(); }
 
-  bool WaitForOutput(const std::string& fragment) const {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Output().find(fragment) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-
-  // The exit status, or -1 when it does not end within 30 s.
-  int Wait() {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-
-  void Killed() { exited_ = true; }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  std::string log_path_;
-};
+int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
 class ServiceTransportTest : public ::testing::Test {
  protected:
@@ -213,14 +155,14 @@ class ServiceTransportTest : public ::testing::Test {
 };
 
 TEST_F(ServiceTransportTest, MebibyteOfBinaryDataCrossesProcessesUnchanged) {
-  Peer peer({"serve"});
-  ASSERT_TRUE(peer.WaitForOutput("serving")) << peer.Output();
+  const auto peer = StartPeer({"serve"});
+  ASSERT_TRUE(peer->WaitForOutput("serving", 20s)) << OutputOf(*peer);
   auto caller = std::make_shared<rclcpp::Node>("caller");
   auto client = ReadyClient(caller);
   std::string data(1 << 20, '\0');
   for (size_t i = 0; i < data.size(); i += 3) data[i] = static_cast<char>(i * 7);
   const auto response = Call(caller, client, 10001, data);
-  ASSERT_NE(response, nullptr) << peer.Output();
+  ASSERT_NE(response, nullptr) << OutputOf(*peer);
   EXPECT_EQ(response->result, 10002);
   EXPECT_TRUE(response->data == data + "L1")
       << "reply data of " << response->data.size() << " bytes differs";
@@ -229,35 +171,37 @@ TEST_F(ServiceTransportTest, MebibyteOfBinaryDataCrossesProcessesUnchanged) {
 // The other process numbers its requests from 1 too, and every reply reaches both clients.
 TEST_F(ServiceTransportTest, ClientsCallingAtOnceEachGetTheirOwnReplies) {
   Serve();
-  Peer other_client({"call", "1000", "50"});
+  const auto other_client = StartPeer({"call", "1000", "50"});
   auto caller = std::make_shared<rclcpp::Node>("caller");
   auto client = ReadyClient(caller);
-  ASSERT_TRUE(other_client.WaitForOutput("sent 1000")) << other_client.Output();
+  ASSERT_TRUE(other_client->WaitForOutput("sent 1000", 20s)) << OutputOf(*other_client);
   for (int32_t cmd = 0; cmd < 50; ++cmd) {
     const auto response = Call(caller, client, cmd, std::to_string(cmd));
     ASSERT_NE(response, nullptr) << cmd;
     EXPECT_EQ(response->result, cmd + 1);
     EXPECT_EQ(response->data, std::to_string(cmd) + "L1");
   }
-  EXPECT_EQ(other_client.Wait(), 0) << other_client.Output();
+  EXPECT_EQ(ExitStatus(other_client->Wait(30s)), 0) << OutputOf(*other_client);
 }
 
 TEST_F(ServiceTransportTest, ClientKilledMidCallLeavesTheServiceServing) {
-  std::atomic<pid_t> doomed{0};
+  // Touched only by the service's callback until `killed` is set.
+  std::atomic<ChildProcess*> doomed{nullptr};
   std::atomic<bool> killed{false};
   Serve([&](int32_t cmd) {
-    if (cmd == 99 && doomed.load() > 0) {
-      kill(doomed.load(), SIGKILL);
-      waitpid(doomed.load(), nullptr, 0);
+    ChildProcess* client = doomed.load();
+    if (cmd == 99 && client != nullptr) {
+      client->Signal(SIGKILL);
+      client->Wait(10s);
       killed = true;
     }
   });
-  Peer dying_client({"call", "99", "1"});
-  doomed = dying_client.pid();
+  const auto dying_client = StartPeer({"call", "99", "1"});
+  doomed = dying_client.get();
   const auto end = std::chrono::steady_clock::now() + 20s;
   while (!killed && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(killed) << dying_client.Output();
-  dying_client.Killed();
+  ASSERT_TRUE(killed) << OutputOf(*dying_client);
+  EXPECT_FALSE(dying_client->Running());
 
   auto caller = std::make_shared<rclcpp::Node>("caller");
   auto client = ReadyClient(caller);
@@ -303,10 +247,10 @@ TEST_F(ServiceTransportTest, DdsStartFailureFailsNodeCreationWithCyclonesReason)
   };
   for (const auto& c : cases) {
     setenv("CYCLONEDDS_URI", c.uri, 1);
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<ChildProcess> peer;
     if (c.peer_first) {
-      peer = std::make_unique<Peer>(std::vector<std::string>{"serve"});
-      ASSERT_TRUE(peer->WaitForOutput("serving")) << peer->Output();
+      peer = StartPeer({"serve"});
+      ASSERT_TRUE(peer->WaitForOutput("serving", 20s)) << OutputOf(*peer);
     }
     try {
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "rclcpp/detail/service_wire.hpp"
+#include "support/wire_hex.hpp"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"
-#include "wire_hex.hpp"
 
 namespace {
 
+using lift_control::test::FromHex;
+using lift_control::test::ToHex;
 using rclcpp::detail::RequestHeader;
 using vantorel_protocol::srv::LiftControlSrv;
-using wire_hex::FromHex;
-using wire_hex::ToHex;
 
 rosidl_typesupport_standin::Bytes Bytes(const std::string& hex) {
   const std::string raw = FromHex(hex);

@@ -30,7 +30,9 @@ std::string Seconds(std::chrono::milliseconds duration) {
 
 LiftControlCaller::LiftControlCaller(const std::string& service)
     : node_(std::make_shared<rclcpp::Node>("lift_control_call")),
-      client_(node_->create_client<Srv>(service)) {}
+      client_(node_->create_client<Srv>(service)) {
+  executor_.add_node(node_);
+}
 
 LiftControlCaller::Outcome LiftControlCaller::WaitForService(Deadline deadline) {
   if (client_->wait_for_service(Left(deadline))) return Outcome::kAnswered;
@@ -40,7 +42,7 @@ LiftControlCaller::Outcome LiftControlCaller::WaitForService(Deadline deadline) 
 LiftControlCaller::Outcome LiftControlCaller::Call(const Srv::Request& request,
                                                    Srv::Response* response, Deadline deadline) {
   auto future = client_->async_send_request(std::make_shared<Srv::Request>(request));
-  switch (rclcpp::spin_until_future_complete(node_, future, Left(deadline))) {
+  switch (executor_.spin_until_future_complete(future, Left(deadline))) {
     case rclcpp::FutureReturnCode::SUCCESS:
       *response = *future.get();
       return Outcome::kAnswered;

@@ -31,6 +31,8 @@ class LiftControlCaller {
  private:
   rclcpp::Node::SharedPtr node_;
   rclcpp::Client<Srv>::SharedPtr client_;
+  // Holds the node for the caller's lifetime rather than one executor per call.
+  rclcpp::executors::SingleThreadedExecutor executor_;
 };
 
 // One call as the options describe it, within their time-out. False with the reason when no

@@ -45,6 +45,13 @@ class CallbackGroup {
     std::vector<std::shared_ptr<TimerBase>> timers;
     std::vector<std::shared_ptr<ServiceBase>> services;
     std::vector<std::shared_ptr<ClientBase>> clients;
+
+    // Lets the members go and keeps the capacity.
+    void Clear() {
+      timers.clear();
+      services.clear();
+      clients.clear();
+    }
   };
 
   void add_timer(const std::shared_ptr<TimerBase>& timer);

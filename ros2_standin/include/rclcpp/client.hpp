@@ -97,7 +97,7 @@ class ClientBase {
   // Hands the oldest reply to HandleResponse; false when there was none.
   bool ExecuteOnePendingResponse();
   // False when the reply does not deserialize.
-  virtual bool HandleResponse(const detail::Bytes& reply) = 0;
+  virtual bool HandleResponse(const detail::Sample& reply) = 0;
 
   const std::string service_name_;
   detail::ClientTransport transport_;
@@ -160,10 +160,10 @@ class Client : public ClientBase {
  private:
   RCLCPP_DISABLE_COPY(Client)
 
-  bool HandleResponse(const detail::Bytes& reply) override {
+  bool HandleResponse(const detail::Sample& reply) override {
     detail::RequestHeader header;
     auto response = std::make_shared<typename ServiceT::Response>();
-    if (!detail::Deserialize<ServiceT>(reply, &header, response.get())) {
+    if (!detail::Deserialize<ServiceT>(reply.data(), reply.size(), &header, response.get())) {
       return false;
     }
     Promise promise;

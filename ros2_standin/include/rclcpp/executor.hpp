@@ -99,7 +99,9 @@ class Executor {
   struct Work;
   using TimePoint = std::chrono::steady_clock::time_point;
 
-  std::vector<std::shared_ptr<rclcpp::Node>> LiveNodes();
+  // Fills entities_ with what the live nodes' groups hold now; the caller clears it when done,
+  // so that the executor keeps no entity alive between looks.
+  void CollectEntities();
   // The first ready item in the order timers, services, clients; `next_due` gets the earliest
   // time a timer of this executor becomes due.
   bool NextReady(Work* work, std::optional<TimePoint>* next_due);
@@ -107,6 +109,11 @@ class Executor {
 
   std::mutex nodes_mutex_;
   std::vector<std::weak_ptr<rclcpp::Node>> nodes_;
+  // Used only by the spinning thread, and kept between looks for their capacity: the executor
+  // looks for work several times per request.
+  std::vector<std::shared_ptr<rclcpp::Node>> live_nodes_;
+  std::vector<CallbackGroup::SharedPtr> groups_;
+  CallbackGroup::Entities entities_;
 };
 
 }  // namespace rclcpp

@@ -170,8 +170,8 @@ class Node : public std::enable_shared_from_this<Node> {
   std::string ResolveServiceName(const std::string& name) const;
   // Where this node's services and clients put their DDS endpoints.
   detail::EndpointOwner EndpointOwner() const;
-  // Groups an executor holding this node serves now.
-  std::vector<CallbackGroup::SharedPtr> GroupsForExecutor();
+  // Appends the groups an executor holding this node serves now.
+  void GroupsForExecutor(std::vector<CallbackGroup::SharedPtr>* out);
 
   rclcpp::Context::SharedPtr context_;
   std::shared_ptr<detail::DdsParticipant> participant_;

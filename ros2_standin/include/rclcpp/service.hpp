@@ -49,7 +49,7 @@ class ServiceBase {
 
   bool HasPendingRequest();
   // Runs the callback on a request read from the wire; false when it does not deserialize.
-  virtual bool Answer(const detail::Bytes& request, detail::Bytes* reply) = 0;
+  virtual bool Answer(const detail::Sample& request, detail::Bytes* reply) = 0;
 
   const std::string service_name_;
   detail::ServiceTransport transport_;
@@ -79,10 +79,10 @@ class Service : public ServiceBase, public std::enable_shared_from_this<Service<
  private:
   RCLCPP_DISABLE_COPY(Service)
 
-  bool Answer(const detail::Bytes& bytes, detail::Bytes* reply) override {
+  bool Answer(const detail::Sample& sample, detail::Bytes* reply) override {
     detail::RequestHeader wire_header;
     auto request = std::make_shared<typename ServiceT::Request>();
-    if (!detail::Deserialize<ServiceT>(bytes, &wire_header, request.get())) {
+    if (!detail::Deserialize<ServiceT>(sample.data(), sample.size(), &wire_header, request.get())) {
       return false;
     }
     auto header = std::make_shared<rmw_request_id_t>();

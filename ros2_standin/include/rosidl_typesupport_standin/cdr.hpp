@@ -21,7 +21,11 @@ using Bytes = std::vector<unsigned char>;
 class CdrWriter {
  public:
   // Little-endian plain CDR, option bytes 0 as the middleware sends them.
-  CdrWriter() : buffer_{0x00, 0x01, 0x00, 0x00} {}
+  CdrWriter() {
+    // Room for a typical service sample at once, rather than growing a few bytes at a time.
+    buffer_.reserve(256);
+    buffer_.assign({0x00, 0x01, 0x00, 0x00});
+  }
 
   void Int32(int32_t value) { Put(&value, sizeof(value)); }
   void Uint32(uint32_t value) { Put(&value, sizeof(value)); }

@@ -4,8 +4,10 @@
 // lets a service wait for the asking client's reply reader.
 #include <dds/ddsi/ddsi_serdata.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "dds/participant.hpp"
@@ -72,6 +74,15 @@ void PushBounded(Queue* queue, Item item, size_t depth) {
 }
 
 void OnServiceData(dds_entity_t, void* arg) { static_cast<ServiceTransport*>(arg)->OnRequests(); }
+void OnRequestWritersChanged(dds_entity_t, const dds_subscription_matched_status_t status,
+                             void* arg) {
+  static_cast<ServiceTransport*>(arg)->OnEndpointsChanged(
+      true, status.current_count_change < 0 ? status.last_publication_handle : 0);
+}
+void OnReplyReadersChanged(dds_entity_t, const dds_publication_matched_status_t status, void* arg) {
+  static_cast<ServiceTransport*>(arg)->OnEndpointsChanged(
+      false, status.current_count_change < 0 ? status.last_subscription_handle : 0);
+}
 void OnClientData(dds_entity_t, void* arg) { static_cast<ClientTransport*>(arg)->OnReplies(); }
 void OnPublicationMatched(dds_entity_t, const dds_publication_matched_status_t, void* arg) {
   static_cast<ClientTransport*>(arg)->OnMatched();
@@ -108,9 +119,12 @@ ServiceTransport::ServiceTransport(EndpointOwner owner, const std::string& servi
   }
   dds_qos_t* endpoint_qos =
       ServiceEndpointQos(qos, "serviceid=" + participant.NextEndpointId() + ";");
-  reply_writer_ = dds_create_writer(participant.Handle(), reply_topic, endpoint_qos, nullptr);
   dds_listener_t* listener = dds_create_listener(this);
+  dds_lset_publication_matched(listener, OnReplyReadersChanged);
+  reply_writer_ = dds_create_writer(participant.Handle(), reply_topic, endpoint_qos, listener);
+  dds_reset_listener(listener);
   dds_lset_data_available(listener, OnServiceData);
+  dds_lset_subscription_matched(listener, OnRequestWritersChanged);
   request_reader_ = reply_writer_ < 0 ? reply_writer_
                                       : dds_create_reader(participant.Handle(), request_topic,
                                                           endpoint_qos, listener);
@@ -140,13 +154,14 @@ void ServiceTransport::OnRequests() {
   dds_return_t count = 0;
   while ((count = dds_takecdr(request_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
     for (dds_return_t i = 0; i < count; ++i) {
-      if (infos[i].valid_data) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        PushBounded(&requests_,
-                    ReceivedRequest{SerdataBytes(samples[i]), infos[i].publication_handle}, depth_);
-        any = true;
+      if (!infos[i].valid_data) {
+        ddsi_serdata_unref(samples[i]);
+        continue;
       }
-      ddsi_serdata_unref(samples[i]);
+      ReceivedRequest request{Sample(samples[i]), infos[i].publication_handle};
+      std::lock_guard<std::mutex> lock(mutex_);
+      PushBounded(&requests_, std::move(request), depth_);
+      any = true;
     }
   }
   if (any) {
@@ -169,33 +184,119 @@ bool ServiceTransport::TakeRequest(ReceivedRequest* request) {
   return true;
 }
 
-bool ServiceTransport::ClientReaderMatched(const std::string& client_id) {
-  for (const dds_instance_handle_t handle : Matched(reply_writer_, true)) {
-    if (MatchedId(reply_writer_, handle, true, "clientid") == client_id) {
+void ServiceTransport::OnEndpointsChanged(bool request_writer, uint64_t lost) {
+  std::lock_guard<std::mutex> lock(ids_mutex_);
+  IdCache& ids = request_writer ? writer_ids_ : reader_ids_;
+  if (lost != 0) {
+    ids.erase(lost);
+  }
+  // A look-up that raced with this change may have cached an endpoint that is gone by now.
+  (request_writer ? prune_writers_ : prune_readers_) = true;
+}
+
+void ServiceTransport::PruneLostEndpoints() {
+  bool writers = false;
+  bool readers = false;
+  {
+    std::lock_guard<std::mutex> lock(ids_mutex_);
+    std::swap(writers, prune_writers_);
+    std::swap(readers, prune_readers_);
+  }
+  auto prune = [this](IdCache* ids, const std::vector<dds_instance_handle_t>& matched) {
+    std::lock_guard<std::mutex> lock(ids_mutex_);
+    for (auto it = ids->begin(); it != ids->end();) {
+      const bool live = std::find(matched.begin(), matched.end(), it->first) != matched.end();
+      it = live ? std::next(it) : ids->erase(it);
+    }
+  };
+  if (writers) {
+    prune(&writer_ids_, Matched(request_reader_, false));
+  }
+  if (readers) {
+    prune(&reader_ids_, Matched(reply_writer_, true));
+  }
+}
+
+namespace {
+
+bool HasId(const std::unordered_map<uint64_t, std::string>& ids, const std::string& id) {
+  return std::any_of(ids.begin(), ids.end(),
+                     [&id](const auto& entry) { return entry.second == id; });
+}
+
+}  // namespace
+
+bool ServiceTransport::ReplyReaderKnown(uint64_t request_writer) {
+  std::lock_guard<std::mutex> lock(ids_mutex_);
+  const auto found = writer_ids_.find(request_writer);
+  return found != writer_ids_.end() && (found->second.empty() || HasId(reader_ids_, found->second));
+}
+
+std::string ServiceTransport::RequestWriterId(uint64_t request_writer) {
+  {
+    std::lock_guard<std::mutex> lock(ids_mutex_);
+    const auto found = writer_ids_.find(request_writer);
+    if (found != writer_ids_.end()) {
+      return found->second;
+    }
+  }
+  std::string id = MatchedId(request_reader_, request_writer, false, "clientid");
+  if (id != kGone) {
+    std::lock_guard<std::mutex> lock(ids_mutex_);
+    writer_ids_.emplace(request_writer, id);
+  }
+  return id;
+}
+
+bool ServiceTransport::ReplyReaderMatched(const std::string& client_id) {
+  {
+    std::lock_guard<std::mutex> lock(ids_mutex_);
+    if (HasId(reader_ids_, client_id)) {
       return true;
     }
   }
-  return false;
+  RefreshReplyReaders();
+  std::lock_guard<std::mutex> lock(ids_mutex_);
+  return HasId(reader_ids_, client_id);
+}
+
+// Looks up only the readers matched since the last look.
+void ServiceTransport::RefreshReplyReaders() {
+  for (const dds_instance_handle_t handle : Matched(reply_writer_, true)) {
+    {
+      std::lock_guard<std::mutex> lock(ids_mutex_);
+      if (reader_ids_.count(handle) != 0) {
+        continue;
+      }
+    }
+    std::string id = MatchedId(reply_writer_, handle, true, "clientid");
+    if (id != kGone) {
+      std::lock_guard<std::mutex> lock(ids_mutex_);
+      reader_ids_.emplace(handle, std::move(id));
+    }
+  }
 }
 
 void ServiceTransport::SendReply(const ReceivedRequest& request, Bytes reply) {
-  const std::string client_id =
-      MatchedId(request_reader_, request.publication_handle, false, "clientid");
-  if (client_id == kGone) {
-    return;  // the client went away: nobody to answer
-  }
-  if (!client_id.empty()) {
-    // Discovery runs on its own: the client's reply reader may not be known here yet.
-    bool matched = ClientReaderMatched(client_id);
-    for (int polls = 0; !matched && polls < 10; ++polls) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      matched = ClientReaderMatched(client_id);
+  PruneLostEndpoints();
+  if (!ReplyReaderKnown(request.publication_handle)) {
+    const std::string client_id = RequestWriterId(request.publication_handle);
+    if (client_id == kGone) {
+      return;  // the client went away: nobody to answer
     }
-    if (!matched) {
-      RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
-                   "failed to send response to %s (timeout): client will not receive response",
-                   service_name_.c_str());
-      return;
+    if (!client_id.empty()) {
+      // Discovery runs on its own: the client's reply reader may not be known here yet.
+      bool matched = ReplyReaderMatched(client_id);
+      for (int polls = 0; !matched && polls < 10; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        matched = ReplyReaderMatched(client_id);
+      }
+      if (!matched) {
+        RCLCPP_ERROR(rclcpp::get_logger("rclcpp"),
+                     "failed to send response to %s (timeout): client will not receive response",
+                     service_name_.c_str());
+        return;
+      }
     }
   }
   dds_writecdr(reply_writer_, NewRawSerdata(reply_type_, std::move(reply)));
@@ -284,18 +385,19 @@ void ClientTransport::OnReplies() {
   dds_return_t count = 0;
   while ((count = dds_takecdr(reply_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
     for (dds_return_t i = 0; i < count; ++i) {
-      if (infos[i].valid_data) {
-        Bytes bytes = SerdataBytes(samples[i]);
-        rosidl_typesupport_standin::CdrReader header(bytes.data(), bytes.size());
-        uint64_t guid = 0;
-        // Every client of the service sees every reply; only its own are kept.
-        if (header.Uint64(&guid) && guid == guid_) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          PushBounded(&replies_, std::move(bytes), depth_);
-          any = true;
-        }
+      if (!infos[i].valid_data) {
+        ddsi_serdata_unref(samples[i]);
+        continue;
       }
-      ddsi_serdata_unref(samples[i]);
+      Sample reply(samples[i]);
+      rosidl_typesupport_standin::CdrReader header(reply.data(), reply.size());
+      uint64_t guid = 0;
+      // Every client of the service sees every reply; only its own are kept.
+      if (header.Uint64(&guid) && guid == guid_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        PushBounded(&replies_, std::move(reply), depth_);
+        any = true;
+      }
     }
   }
   if (any) {
@@ -310,7 +412,7 @@ bool ClientTransport::HasReply() {
   return !replies_.empty();
 }
 
-bool ClientTransport::TakeReply(Bytes* reply) {
+bool ClientTransport::TakeReply(Sample* reply) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (replies_.empty()) {
     return false;

@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+#include "rclcpp/detail/dds_transport.hpp"
+
 namespace rclcpp {
 namespace detail {
 
@@ -244,12 +246,34 @@ struct ddsi_serdata* NewRawSerdata(const struct ddsi_sertype* type, Bytes bytes)
   return MakeSerdata(type, SDK_DATA, std::move(bytes));
 }
 
-Bytes SerdataBytes(const struct ddsi_serdata* serdata) {
-  const uint32_t size = ddsi_serdata_size(serdata);
-  Bytes bytes((size + 3) & ~uint32_t{3});
-  ddsi_serdata_to_ser(serdata, 0, bytes.size(), bytes.data());
-  bytes.resize(size);
-  return bytes;
+Sample::Sample(struct ddsi_serdata* taken) {
+  size_ = ddsi_serdata_size(taken);
+  ddsrt_iovec_t view{};
+  serdata_ = ddsi_serdata_to_ser_ref(taken, 0, size_, &view);
+  ddsi_serdata_unref(taken);
+  data_ = static_cast<const unsigned char*>(view.iov_base);
+}
+
+Sample& Sample::operator=(Sample&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::swap(serdata_, other.serdata_);
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+  }
+  return *this;
+}
+
+void Sample::Release() {
+  if (serdata_ != nullptr) {
+    ddsrt_iovec_t view{};
+    view.iov_base = const_cast<unsigned char*>(data_);
+    view.iov_len = static_cast<ddsrt_iov_len_t>(size_);
+    ddsi_serdata_to_ser_unref(serdata_, &view);
+    serdata_ = nullptr;
+    data_ = nullptr;
+    size_ = 0;
+  }
 }
 
 }  // namespace detail

@@ -21,9 +21,6 @@ struct ddsi_sertype* NewRawSertype(const char* type_name);
 // A data sample of `type` holding `bytes`; the caller owns its one reference.
 struct ddsi_serdata* NewRawSerdata(const struct ddsi_sertype* type, Bytes bytes);
 
-// The serialized bytes of any sample, encapsulation header included.
-Bytes SerdataBytes(const struct ddsi_serdata* serdata);
-
 }  // namespace detail
 }  // namespace rclcpp
 

@@ -11,12 +11,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rmw/types.h"
 #include "rosidl_typesupport_standin/cdr.hpp"
 
 struct ddsi_sertype;
+struct ddsi_serdata;
 
 namespace rclcpp {
 namespace detail {
@@ -32,8 +35,32 @@ struct EndpointOwner {
   ContextInternals* internals = nullptr;  // outlived by the entity, which holds the context
 };
 
+// A sample taken off DDS and read where it lies: it holds Cyclone's reference, not a copy.
+class Sample {
+ public:
+  Sample() = default;
+  // Takes over the one reference to `taken`.
+  explicit Sample(ddsi_serdata* taken);
+  Sample(Sample&& other) noexcept { *this = std::move(other); }
+  Sample& operator=(Sample&& other) noexcept;
+  Sample(const Sample&) = delete;
+  Sample& operator=(const Sample&) = delete;
+  ~Sample() { Release(); }
+
+  // The serialized bytes, encapsulation header included.
+  const unsigned char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  void Release();
+
+  ddsi_serdata* serdata_ = nullptr;
+  const unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 struct ReceivedRequest {
-  Bytes bytes;
+  Sample sample;
   uint64_t publication_handle = 0;  // the asking client's request writer
 };
 
@@ -52,9 +79,20 @@ class ServiceTransport {
 
   // Called from Cyclone's threads.
   void OnRequests();
+  // A request writer (`request_writer` true) or reply reader was matched or lost; `lost` names
+  // the one that went, 0 if none did.
+  void OnEndpointsChanged(bool request_writer, uint64_t lost);
 
  private:
-  bool ClientReaderMatched(const std::string& client_id);
+  using IdCache = std::unordered_map<uint64_t, std::string>;  // instance handle -> clientid
+
+  void PruneLostEndpoints();
+  // The cached answer, without asking DDS: true when the writer's client needs no wait.
+  bool ReplyReaderKnown(uint64_t request_writer);
+  // The writer's clientid ("" for none), or "\n" when the writer is gone.
+  std::string RequestWriterId(uint64_t request_writer);
+  bool ReplyReaderMatched(const std::string& client_id);
+  void RefreshReplyReaders();
 
   EndpointOwner owner_;
   const std::string service_name_;
@@ -64,6 +102,14 @@ class ServiceTransport {
   ddsi_sertype* reply_type_ = nullptr;
   std::mutex mutex_;
   std::deque<ReceivedRequest> requests_;
+
+  // The clientids of the matched request writers and reply readers, so that a reply costs no
+  // discovery look-ups; entries go when their endpoint does.
+  std::mutex ids_mutex_;
+  IdCache writer_ids_;
+  IdCache reader_ids_;
+  bool prune_writers_ = false;
+  bool prune_readers_ = false;
 };
 
 class ClientTransport {
@@ -77,7 +123,7 @@ class ClientTransport {
   bool SendRequest(Bytes request);
   bool ServiceIsReady() const;
   bool HasReply();
-  bool TakeReply(Bytes* reply);
+  bool TakeReply(Sample* reply);
 
   // Called from Cyclone's threads.
   void OnReplies();
@@ -91,7 +137,7 @@ class ClientTransport {
   ddsi_sertype* request_type_ = nullptr;
   uint64_t guid_ = 0;
   std::mutex mutex_;
-  std::deque<Bytes> replies_;
+  std::deque<Sample> replies_;
 };
 
 // The next request sequence number of this process: every client shares one counter.

@@ -5,6 +5,7 @@
 #ifndef ROS2_STANDIN__RCLCPP__DETAIL__SERVICE_WIRE_HPP_
 #define ROS2_STANDIN__RCLCPP__DETAIL__SERVICE_WIRE_HPP_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rosidl_typesupport_standin/cdr.hpp"
@@ -29,11 +30,16 @@ rosidl_typesupport_standin::Bytes Serialize(const RequestHeader& header, const M
 
 // False when the bytes are not a whole sample of the type.
 template <typename ServiceT, typename MessageT>
-bool Deserialize(const rosidl_typesupport_standin::Bytes& bytes, RequestHeader* header,
-                 MessageT* message) {
-  rosidl_typesupport_standin::CdrReader in(bytes.data(), bytes.size());
+bool Deserialize(const unsigned char* data, size_t size, RequestHeader* header, MessageT* message) {
+  rosidl_typesupport_standin::CdrReader in(data, size);
   return in.Uint64(&header->guid) && in.Int64(&header->seq) &&
          rosidl_typesupport_standin::ServiceTypeSupport<ServiceT>::Read(&in, message);
+}
+
+template <typename ServiceT, typename MessageT>
+bool Deserialize(const rosidl_typesupport_standin::Bytes& bytes, RequestHeader* header,
+                 MessageT* message) {
+  return Deserialize<ServiceT>(bytes.data(), bytes.size(), header, message);
 }
 
 }  // namespace detail
