@@ -17,12 +17,9 @@
 #include <string_view>
 #include <utility>
 
+#include "lift_control/lift_system/wanglong_lift_system.hpp"
+
 namespace lift_control {
-
-// The client's own encoder (src/lift_system/wanglong_envelope.cpp) writes the fake's answers;
-// the requests still pass the strict decoder below, so a fault in it does not go unseen.
-std::string Base64Encode(const std::string& bytes);
-
 namespace test {
 
 namespace {
@@ -276,6 +273,8 @@ std::string FakeCloud::Encrypt(const std::string& inner_json) const {
     ADD_FAILURE() << "FakeCloud: the app secret must be " << kKeySize << " bytes";
     return "";
   }
+  // The client's own encoder writes the answers; the requests still pass the strict decoder
+  // above, so a fault in the encoder does not go unseen.
   return lift_control::Base64Encode(cipher);
 }
 
