@@ -18,13 +18,7 @@ else()
   include(GoogleTest)
 endif()
 
-# Every test program takes a ROS domain of its own from this range (test/support/ros_test_domain.cpp),
-# and every test runs with ROS_LOCALHOST_ONLY=1: no DDS traffic leaves loopback. Above 101 a
-# domain's ports fall in Linux's ephemeral port range, where any socket may hold them; 0 is
-# left to manual runs.
-set(LIFT_CONTROL_TEST_DOMAIN_FIRST 1 CACHE STRING "First ROS domain id the tests may take")
-set(LIFT_CONTROL_TEST_DOMAIN_LAST 101 CACHE STRING "Last ROS domain id the tests may take")
-set(LIFT_CONTROL_TEST_DOMAIN_SOURCE ${PROJECT_SOURCE_DIR}/test/support/ros_test_domain.cpp)
+include(LiftControlDomains)  # lift_control_own_domain
 
 # Real rcl writes a log file per init into ~/.ros/log unless ROS_LOG_DIR names another folder.
 set(LIFT_CONTROL_TEST_ROS_LOG_DIR ${CMAKE_BINARY_DIR}/test_ros_log)
@@ -32,7 +26,6 @@ file(MAKE_DIRECTORY ${LIFT_CONTROL_TEST_ROS_LOG_DIR})
 
 function(lift_control_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
-  list(APPEND ARG_SOURCES ${LIFT_CONTROL_TEST_DOMAIN_SOURCE})
   set(environment ROS_LOCALHOST_ONLY=1 ROS_LOG_DIR=${LIFT_CONTROL_TEST_ROS_LOG_DIR})
   set(launcher)
   foreach(fixture IN LISTS ARG_FIXTURES)
@@ -63,7 +56,7 @@ function(lift_control_add_test name)
     target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} ${ARG_LIBS})
-    lift_control_test_domains(${name})
+    lift_control_own_domain(${name})
     if(ARG_FIXTURES)
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()
@@ -73,7 +66,7 @@ function(lift_control_add_test name)
   target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  lift_control_test_domains(${name})
+  lift_control_own_domain(${name})
   if(launcher)
     # gtest_discover_tests runs the program through this, both to list and to run its cases.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
@@ -94,10 +87,4 @@ function(lift_control_add_test name)
     "  )\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
-endfunction()
-
-function(lift_control_test_domains name)
-  target_compile_definitions(${name} PRIVATE
-    LIFT_CONTROL_TEST_DOMAIN_FIRST=${LIFT_CONTROL_TEST_DOMAIN_FIRST}
-    LIFT_CONTROL_TEST_DOMAIN_LAST=${LIFT_CONTROL_TEST_DOMAIN_LAST})
 endfunction()

@@ -1,6 +1,6 @@
 // Copyright 2026 lift_control authors
-// Linked into every test program: before main, the process takes a DDS domain that no other
-// test process on this machine holds, and keeps it for its whole life. ctest runs cases in
+// Linked into every test and benchmark program: before main, the process takes a DDS domain that no
+// other test process on this machine holds, and keeps it for its whole life. ctest runs cases in
 // parallel, each in a process of its own, other build folders run their suites at the same time,
 // and several cases serve /lift_control; a domain each keeps them apart, and keeps each domain
 // well under the ten processes that loopback discovery allows. A domain is held by an flock on
