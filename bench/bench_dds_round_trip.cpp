@@ -3,14 +3,8 @@
 // lift_control_call's road, against a bare Cyclone DDS echo pair with the same types and QoS.
 // Each call is timed on its own; median and p99 are reported as counters, and a run of alternate
 // calls gives the ratio of the two medians under the same load.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,59 +19,17 @@
 #include "bare_dds/bare_service.hpp"
 #include "lift_control/call/service_call.hpp"
 #include "robot/lift_system.pb.h"
+#include "support/child_process.hpp"
+#include "support/silent_server.hpp"
 
 namespace {
 
+using lift_control::test::ChildProcess;
 using Clock = std::chrono::steady_clock;
 constexpr int kCalls = 5000;
 constexpr int kWarmUpCalls = 200;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kCallTimeout = std::chrono::seconds(5);
-
-// A program of the build as a child process, output discarded; ended with SIGINT.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::string& work_dir = "") {
-    std::vector<std::string> args = argv;
-    std::vector<char*> raw;
-    for (std::string& a : args) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(126);
-      execv(raw[0], raw.data());
-      _exit(127);
-    }
-  }
-  ~Child() {
-    kill(pid_, SIGINT);
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-};
-
-// A loopback port nothing listens on: the node's cloud and database refuse at once.
-int UnusedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
@@ -104,10 +56,11 @@ class Pairs {
   std::string Start() {
     if (mkdtemp(dir_) == nullptr) return "no temporary folder";
     // As the README starts it; command 10001 needs a lift system, whose cloud is unreachable.
-    const std::string unreachable = std::to_string(UnusedPort());
-    node_ = std::make_unique<Child>(
-        std::vector<std::string>{LIFT_CONTROL_NODE_EXE, "--ros-args", "--params-file",
-                                 LIFT_CONTROL_PARAMS_FILE, "-p", "LiftSystem:=1", "-p",
+    const std::string unreachable = std::to_string(lift_control::test::UnusedLoopbackPort());
+    node_ = std::make_unique<ChildProcess>(
+        LIFT_CONTROL_NODE_EXE,
+        std::vector<std::string>{"--ros-args", "--params-file", LIFT_CONTROL_PARAMS_FILE, "-p",
+                                 "LiftSystem:=1", "-p",
                                  "wanglong_url:=http://127.0.0.1:" + unreachable, "-p",
                                  "sql_port:=" + unreachable, "-p", "curl_timeout:=1"},
         dir_);
@@ -118,8 +71,9 @@ class Pairs {
     request_.cmd = lift_system::CMD_GET_LIFT_SYSTEM_ID;
     if (!CallNode()) return "node gave no answer";
     // The echo answers as many bytes as the node does.
-    echo_ = std::make_unique<Child>(std::vector<std::string>{
-        BENCH_DDS_ECHO_EXE, "bench_echo", std::to_string(response_.data.size())});
+    echo_ = std::make_unique<ChildProcess>(
+        BENCH_DDS_ECHO_EXE,
+        std::vector<std::string>{"bench_echo", std::to_string(response_.data.size())});
     bare_ = std::make_unique<bare_dds::EchoClient>("bench_echo");
     if (!bare_->WaitForServer(kStartTimeout)) return "echo server not found";
     for (int i = 0; i < kWarmUpCalls; ++i) {
@@ -129,9 +83,9 @@ class Pairs {
   }
   ~Pairs() {
     bare_.reset();
-    echo_.reset();
+    Stop(echo_.get());
     caller_.reset();
-    node_.reset();
+    Stop(node_.get());
     std::filesystem::remove_all(dir_);
   }
 
@@ -142,10 +96,17 @@ class Pairs {
   bool CallBare() { return bare_->Call(lift_system::CMD_GET_LIFT_SYSTEM_ID, kCallTimeout); }
 
  private:
+  // Ended as at a terminal; killed when it has not ended within five seconds.
+  static void Stop(ChildProcess* child) {
+    if (child == nullptr) return;
+    child->Signal(SIGINT);
+    child->Wait(std::chrono::seconds(5));
+  }
+
   char dir_[32] = "/tmp/lift_control_bench_XXXXXX";
-  std::unique_ptr<Child> node_;
+  std::unique_ptr<ChildProcess> node_;
   std::unique_ptr<lift_control::LiftControlCaller> caller_;
-  std::unique_ptr<Child> echo_;
+  std::unique_ptr<ChildProcess> echo_;
   std::unique_ptr<bare_dds::EchoClient> bare_;
   Srv::Request request_;
   Srv::Response response_;

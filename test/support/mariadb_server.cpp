@@ -1,12 +1,9 @@
 // Copyright 2026 lift_control authors
 #include "support/mariadb_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
+
+#include "support/silent_server.hpp"
 
 namespace lift_control::test {
 namespace {
@@ -40,21 +37,6 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
   }
   settings->port = static_cast<uint16_t>(std::atoi(port.c_str()));
   return ::testing::AssertionSuccess();
-}
-
-uint16_t UnusedLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  uint16_t port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  if (fd >= 0) close(fd);
-  return port;
 }
 
 SqlSession::~SqlSession() {

@@ -25,9 +25,6 @@ struct MariaDbSettings {
 // LIFT_CONTROL_TEST_MYSQL_* environment variables; fails naming the variable that is missing.
 ::testing::AssertionResult SharedServerSettings(MariaDbSettings* settings);
 
-// A loopback port nothing listens on at the time of the call.
-uint16_t UnusedLoopbackPort();
-
 // Statement parameters: each entry is bound to the next "?", std::nullopt as NULL.
 using SqlParams = std::vector<std::optional<std::string>>;
 

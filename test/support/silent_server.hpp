@@ -29,6 +29,9 @@ class SilentServer {
   std::thread thread_;
 };
 
+// A loopback port nothing listens on at the time of the call: a server that refuses at once.
+uint16_t UnusedLoopbackPort();
+
 }  // namespace lift_control::test
 
 #endif  // LIFT_CONTROL_TEST_SUPPORT_SILENT_SERVER_HPP_
