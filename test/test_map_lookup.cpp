@@ -16,19 +16,9 @@
 #include "support/node_setup.hpp"
 #include "support/silent_server.hpp"
 
+namespace lift_control::test {
 namespace {
 
-using lift_control::LiftPointInfo;
-using lift_control::test::Call;
-using lift_control::test::LogCapture;
-using lift_control::test::MakeNode;
-using lift_control::test::MariaDbSettings;
-using lift_control::test::MockLiftSystem;
-using lift_control::test::PrivateMariaDb;
-using lift_control::test::SharedServerSettings;
-using lift_control::test::SilentServer;
-using lift_control::test::SqlSession;
-using lift_control::test::UnusedLoopbackPort;
 using ::testing::_;
 using ::testing::Invoke;
 using ::testing::NiceMock;
@@ -508,3 +498,4 @@ TEST(MapLookupConnection, RestartedServerIsReachedAgainThroughThePing) {
 }
 
 }  // namespace
+}  // namespace lift_control::test

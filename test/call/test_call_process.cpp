@@ -20,19 +20,9 @@
 #include "support/token_file.hpp"
 #include "support/wanglong_account.hpp"
 
+namespace lift_control::test {
 namespace {
 
-using lift_control::test::ChildProcess;
-using lift_control::test::ChildRun;
-using lift_control::test::CloudRequest;
-using lift_control::test::FakeCloud;
-using lift_control::test::kSecret;
-using lift_control::test::MakeNode;
-using lift_control::test::MariaDbSettings;
-using lift_control::test::RunChild;
-using lift_control::test::ScopedWorkDir;
-using lift_control::test::SharedServerSettings;
-using lift_control::test::SqlSession;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -195,3 +185,4 @@ TEST(CallProcess, NoAnswerOrABadRequestEndsWithAReasonAndAFailureStatus) {
 }
 
 }  // namespace
+}  // namespace lift_control::test

@@ -16,18 +16,8 @@
 #include "support/token_file.hpp"
 #include "support/wanglong_account.hpp"
 
+namespace lift_control::test {
 namespace {
-
-using lift_control::test::Call;
-using lift_control::test::CloudRequest;
-using lift_control::test::FakeCloud;
-using lift_control::test::InstallClient;
-using lift_control::test::kSecret;
-using lift_control::test::LogCapture;
-using lift_control::test::LogLine;
-using lift_control::test::MakeNode;
-using lift_control::test::NodeArgs;
-using lift_control::test::ScopedWorkDir;
 
 constexpr char kToken[] = "abcd-token";
 constexpr char kRideData[] = R"({"step":"2","deviceUnique":"L1"})";
@@ -146,3 +136,4 @@ TEST_F(CloudConnectionsTest, AnUntrustedCloudIsRefusedOnEveryAttemptOfAUsedShare
 }
 
 }  // namespace
+}  // namespace lift_control::test

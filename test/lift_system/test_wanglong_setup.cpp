@@ -17,25 +17,9 @@
 #include "support/token_file.hpp"
 #include "support/wanglong_account.hpp"
 
+namespace lift_control::test {
 namespace {
 
-using lift_control::NowMilliseconds;
-using lift_control::test::Account;
-using lift_control::test::Call;
-using lift_control::test::CloudRequest;
-using lift_control::test::FakeCloud;
-using lift_control::test::Fixed;
-using lift_control::test::kAppCode;
-using lift_control::test::kProjectId;
-using lift_control::test::kRobotId;
-using lift_control::test::kSecret;
-using lift_control::test::LogCapture;
-using lift_control::test::MakeNode;
-using lift_control::test::Md5Hex;
-using lift_control::test::NodeArgs;
-using lift_control::test::ReadTokenFile;
-using lift_control::test::ScopedWorkDir;
-using lift_control::test::WriteTokenFile;
 using ::testing::EndsWith;
 
 constexpr char kToken[] = "abcdSECRETTOKEN9";
@@ -237,3 +221,4 @@ TEST_F(WangLongSetupTest, AReadModifyWriteOfTheConfigurationKeepsTheSecret) {
 }
 
 }  // namespace
+}  // namespace lift_control::test

@@ -20,29 +20,9 @@
 #include "support/token_file.hpp"
 #include "support/wanglong_account.hpp"
 
+namespace lift_control::test {
 namespace {
 
-using lift_control::NowMilliseconds;
-using lift_control::WangLongLiftSystem;
-using lift_control::test::Account;
-using lift_control::test::CloudReply;
-using lift_control::test::CloudRequest;
-using lift_control::test::FakeCloud;
-using lift_control::test::InstallClient;
-using lift_control::test::kAppId;
-using lift_control::test::kAppIdEncoded;
-using lift_control::test::kProjectId;
-using lift_control::test::kRobotId;
-using lift_control::test::kSecret;
-using lift_control::test::kTokenLifetimeMs;
-using lift_control::test::LogCapture;
-using lift_control::test::MakeNode;
-using lift_control::test::Md5Hex;
-using lift_control::test::NodeArgs;
-using lift_control::test::ReadTokenFile;
-using lift_control::test::ScopedWorkDir;
-using lift_control::test::TokenFileExists;
-using lift_control::test::WriteTokenFile;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
@@ -498,3 +478,4 @@ TEST_F(WangLongTokenTest, AnUpdatedSecretOfFifteenBytesFailsBeforeAnythingIsSent
 }
 
 }  // namespace
+}  // namespace lift_control::test

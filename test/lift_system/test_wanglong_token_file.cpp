@@ -18,26 +18,8 @@
 #include "support/token_file.hpp"
 #include "support/wanglong_account.hpp"
 
+namespace lift_control::test {
 namespace {
-
-using lift_control::NowMilliseconds;
-using lift_control::WangLongLiftSystem;
-using lift_control::test::Account;
-using lift_control::test::Call;
-using lift_control::test::CloudRequest;
-using lift_control::test::FakeCloud;
-using lift_control::test::InstallClient;
-using lift_control::test::kAppId;
-using lift_control::test::kProjectId;
-using lift_control::test::kRobotId;
-using lift_control::test::kSecret;
-using lift_control::test::kTokenLifetimeMs;
-using lift_control::test::LogCapture;
-using lift_control::test::MakeNode;
-using lift_control::test::NodeArgs;
-using lift_control::test::ReadTokenFile;
-using lift_control::test::ScopedWorkDir;
-using lift_control::test::WriteTokenFile;
 
 constexpr char kToken[] = "abcdSECRETTOKEN9";
 constexpr char kLoginPath[] = "/api/cloud/base/developerLogin";
@@ -204,3 +186,4 @@ TEST_F(WangLongTokenFileTest, ARenewalWhoseWriteBreaksOffKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace lift_control::test
