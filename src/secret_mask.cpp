@@ -261,11 +261,7 @@ std::vector<std::string> FormTokens(const std::string& body) {
   return tokens;
 }
 
-std::string MaskFormToken(const std::string& body, const std::vector<std::string>& known) {
-  std::vector<std::string> secrets = known;
-  for (std::string& token : FormTokens(body)) secrets.push_back(std::move(token));
-  return MaskSecrets(body, secrets);
-}
+std::string MaskFormToken(const std::string& body) { return MaskSecrets(body, FormTokens(body)); }
 
 std::string MaskJsonToken(const std::string& text, const std::vector<std::string>& known) {
   std::vector<std::string> secrets = known;
