@@ -212,19 +212,15 @@ std::string ReplaceNeedles(const std::string& text, const std::vector<Needle>& n
   return out;
 }
 
-}  // namespace
-
-std::string MaskSecret(const std::string& value) { return value.substr(0, kShownChars) + "****"; }
-
-std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
-  const std::vector<Needle> needles = Needles(secrets);
-  if (needles.empty()) return text;
+// The text with every spelling of a needle masked; quoted_stretches are the text's own.
+std::string MaskQuoted(const std::string& text, const std::vector<Quoted>& quoted_stretches,
+                       const std::vector<Needle>& needles) {
   // A JSON string may spell any character as an escape; its value is compared, and a string
   // holding a secret is written anew with the secret masked.
   std::string out;
   out.reserve(text.size());
   size_t copied = 0;
-  for (const Quoted& quoted : QuotedStretches(text)) {
+  for (const Quoted& quoted : quoted_stretches) {
     if (!quoted.decoded) continue;
     const std::string masked = ReplaceNeedles(quoted.value, needles);
     if (masked == quoted.value) continue;
@@ -234,6 +230,16 @@ std::string MaskSecrets(const std::string& text, const std::vector<std::string>&
   }
   // Outside the rewritten strings, so no mask is masked again.
   return out + ReplaceNeedles(text.substr(copied), needles);
+}
+
+}  // namespace
+
+std::string MaskSecret(const std::string& value) { return value.substr(0, kShownChars) + "****"; }
+
+std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
+  const std::vector<Needle> needles = Needles(secrets);
+  if (needles.empty()) return text;
+  return MaskQuoted(text, QuotedStretches(text), needles);
 }
 
 std::vector<std::string> FormTokens(const std::string& body) {
@@ -261,11 +267,7 @@ std::vector<std::string> FormTokens(const std::string& body) {
   return tokens;
 }
 
-std::string MaskFormToken(const std::string& body, const std::vector<std::string>& known) {
-  std::vector<std::string> secrets = known;
-  for (std::string& token : FormTokens(body)) secrets.push_back(std::move(token));
-  return MaskSecrets(body, secrets);
-}
+std::string MaskFormToken(const std::string& body) { return MaskSecrets(body, FormTokens(body)); }
 
 std::string MaskJsonToken(const std::string& text, const std::vector<std::string>& known) {
   std::vector<std::string> secrets = known;
@@ -281,7 +283,9 @@ std::string MaskJsonToken(const std::string& text, const std::vector<std::string
     while (at < text.size() && IsJsonBlank(text[at])) ++at;
     if (at == quoted[i + 1].begin) secrets.push_back(quoted[i + 1].value);
   }
-  return MaskSecrets(text, secrets);
+  const std::vector<Needle> needles = Needles(secrets);
+  if (needles.empty()) return text;
+  return MaskQuoted(text, quoted, needles);
 }
 
 }  // namespace lift_control

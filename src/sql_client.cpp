@@ -57,6 +57,8 @@ bool SqlClient::SqlConnect(const char* host, const char* user, const char* passw
     mysql_close(connection_);
     connection_ = nullptr;
   }
+  // The closed connection took the kept statement with it; closing it now only frees it.
+  CloseStatement();
   connection_ = mysql_init(nullptr);
   if (connection_ == nullptr) {
     last_error_ = "mysql init failed";
@@ -112,10 +114,9 @@ std::vector<StationData> SqlClient::Query(const std::string& condition,
 
 bool SqlClient::Prepare(const std::string& text, bool* kept) {
   // The server forgets prepared statements when the connection ends; the library's automatic
-  // reconnect gives the connection a new thread id, and SqlConnect a new handle.
+  // reconnect gives the connection a new thread id.
   const unsigned long thread = mysql_thread_id(connection_);
-  *kept = statement_ != nullptr && prepared_on_ == connection_ && prepared_thread_ == thread &&
-          prepared_text_ == text;
+  *kept = statement_ != nullptr && prepared_thread_ == thread && prepared_text_ == text;
   if (*kept) return true;
   CloseStatement();
   statement_ = mysql_stmt_init(connection_);
@@ -125,7 +126,6 @@ bool SqlClient::Prepare(const std::string& text, bool* kept) {
     return false;
   }
   prepared_text_ = text;
-  prepared_on_ = connection_;
   prepared_thread_ = thread;
   return true;
 }
@@ -142,7 +142,6 @@ void SqlClient::CloseStatement() {
   if (statement_ == nullptr) return;
   if (mysql_stmt_close(statement_) != 0) std::fprintf(stderr, "close statment error code %d\n", 1);
   statement_ = nullptr;
-  prepared_on_ = nullptr;
   prepared_text_.clear();
 }
 

@@ -16,8 +16,8 @@ std::string MaskSecret(const std::string& value);
 // inside a JSON string with any mix of escapes. Empty secrets are ignored.
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets);
 
-// A form body with the token it carries in its "token" field, and the known secrets, masked.
-std::string MaskFormToken(const std::string& body, const std::vector<std::string>& known = {});
+// A form body with the token it carries in its "token" field masked.
+std::string MaskFormToken(const std::string& body);
 
 // JSON text with the known secrets masked, and with them every string value of a member
 // named "token", whatever escapes or blanks spell the member: the value a login answer

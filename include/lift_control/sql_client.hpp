@@ -65,9 +65,8 @@ class SqlClient {
 
   MYSQL* connection_ = nullptr;
   MYSQL_STMT* statement_ = nullptr;
-  // What statement_ was prepared from and on: the handle and the server's thread id of it.
+  // What statement_ was prepared from, and the server's thread id of its connection.
   std::string prepared_text_;
-  MYSQL* prepared_on_ = nullptr;
   unsigned long prepared_thread_ = 0;
   std::string last_error_;
 };

@@ -251,8 +251,7 @@ lift_system::StatusCode WangLongLiftSystem::Exchanged(int path, CloudParams para
   }
   request.str_data = "encryptScript=" + UrlEncode(cipher) + FormTail(path);
   if (path == kApiDeviceStatus) {
-    RCLCPP_INFO(NodeLogger(), "req data = %s",
-                MaskFormToken(request.str_data, {wl_config_.token()}).c_str());
+    RCLCPP_INFO(NodeLogger(), "req data = %s", MaskFormToken(request.str_data).c_str());
   }
   HttpResult result;
   if (!HttpsRequest(request, &result, g_node->curl_timeout_, kMaxAttempts, &http_share_)) {
