@@ -23,7 +23,6 @@ namespace detail {
 
 namespace {
 
-constexpr int32_t kRetError = 1;
 constexpr uint32_t kTakeBatch = 16;
 
 [[noreturn]] void ThrowCreateFailure(const char* what, const std::string& name, dds_return_t rc) {
