@@ -69,6 +69,13 @@ void ShutdownContextsOnSignal() {
 
 ContextInternals& GetInternals(const Context& context) { return *context.internals_; }
 
+void ThrowContextNotValid(const char* failed) {
+  throw exceptions::RCLError(kRetNotInit,
+                             "the given context is not valid, either rcl_init() was not called "
+                             "or rcl_shutdown() was called.",
+                             failed);
+}
+
 }  // namespace detail
 
 Context::Context() : internals_(std::make_shared<detail::ContextInternals>()) {}
@@ -204,10 +211,7 @@ void ContextInternals::StartGraphListener(bool context_valid) {
     return;
   }
   if (!context_valid) {
-    throw exceptions::RCLError(kRetNotInit,
-                               "the given context is not valid, either rcl_init() was not called "
-                               "or rcl_shutdown() was called.",
-                               "failed to initialize wait set");
+    ThrowContextNotValid("failed to initialize wait set");
   }
   graph_listener_started_ = true;
 }

@@ -153,12 +153,11 @@ ClientBase::~ClientBase() = default;
 
 bool ClientBase::service_is_ready() const { return transport_.ServiceIsReady(); }
 
-int64_t ClientBase::Send(
-    const std::function<detail::Bytes(const detail::RequestHeader&)>& serialize) {
-  const detail::RequestHeader header{transport_.Guid(), detail::NextRequestSequence()};
-  transport_.SendRequest(serialize(header));
-  return header.seq;
+detail::RequestHeader ClientBase::NextRequestHeader() const {
+  return detail::RequestHeader{transport_.Guid(), detail::NextRequestSequence()};
 }
+
+void ClientBase::Send(detail::Bytes request) { transport_.SendRequest(std::move(request)); }
 
 // As rclcpp does it: a ready service answers at once and a zero timeout only looks; a wait
 // that blocks first starts the graph listener, which needs the context to be valid.

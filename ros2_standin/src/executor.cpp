@@ -179,34 +179,37 @@ void Executor::CollectEntities() {
 
 bool Executor::NextReady(Work* work, std::optional<TimePoint>* next_due) {
   CollectEntities();
+  const bool found = FirstReady(work, next_due);
+  entities_.Clear();
+  return found;
+}
+
+bool Executor::FirstReady(Work* work, std::optional<TimePoint>* next_due) {
   const auto now = std::chrono::steady_clock::now();
   next_due->reset();
-  bool found = false;
   for (const auto& timer : entities_.timers) {
     if (timer->Claim(now)) {
       *work = Work{timer, nullptr, nullptr};
-      found = true;
-      break;
+      return true;
     }
     const auto due = timer->NextDue();
     if (due && (!*next_due || *due < **next_due)) {
       *next_due = due;
     }
   }
-  for (auto it = entities_.services.begin(); !found && it != entities_.services.end(); ++it) {
-    if ((*it)->HasPendingRequest()) {
-      *work = Work{nullptr, *it, nullptr};
-      found = true;
+  for (const auto& service : entities_.services) {
+    if (service->HasPendingRequest()) {
+      *work = Work{nullptr, service, nullptr};
+      return true;
     }
   }
-  for (auto it = entities_.clients.begin(); !found && it != entities_.clients.end(); ++it) {
-    if ((*it)->HasPendingResponse()) {
-      *work = Work{nullptr, nullptr, *it};
-      found = true;
+  for (const auto& client : entities_.clients) {
+    if (client->HasPendingResponse()) {
+      *work = Work{nullptr, nullptr, client};
+      return true;
     }
   }
-  entities_.Clear();
-  return found;
+  return false;
 }
 
 void Executor::Execute(const Work& work) {

@@ -116,10 +116,7 @@ Node::Node(const std::string& node_name, const std::string& namespace_in,
            const NodeOptions& options)
     : context_(options.context()), options_(options) {
   if (!context_->is_valid()) {
-    throw exceptions::RCLError(detail::kRetNotInit,
-                               "the given context is not valid, either rcl_init() was not called "
-                               "or rcl_shutdown() was called.",
-                               "failed to initialize rcl node");
+    detail::ThrowContextNotValid("failed to initialize rcl node");
   }
   const detail::Arguments local =
       detail::ParseArguments(options.arguments(), detail::ArgumentsSource::kNode);

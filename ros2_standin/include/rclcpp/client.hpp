@@ -84,8 +84,10 @@ class ClientBase {
              const rmw_qos_profile_t& qos);
 
   bool wait_for_service_nanoseconds(std::chrono::nanoseconds timeout);
-  // Puts a serialized request on the wire, returning its sequence number.
-  int64_t Send(const std::function<detail::Bytes(const detail::RequestHeader&)>& serialize);
+  // The header of this client's next request: its id and the process's next sequence number.
+  detail::RequestHeader NextRequestHeader() const;
+  // Puts a serialized request on the wire.
+  void Send(detail::Bytes request);
 
   rclcpp::Context::SharedPtr context_;
 
@@ -134,11 +136,10 @@ class Client : public ClientBase {
     Promise promise;
     Future future = promise.get_future();
     std::lock_guard<std::mutex> lock(pending_mutex_);
-    const int64_t request_id = Send([&request](const detail::RequestHeader& header) {
-      return detail::Serialize<ServiceT>(header, *request);
-    });
-    pending_.emplace(request_id, std::move(promise));
-    return FutureAndRequestId(std::move(future), request_id);
+    const detail::RequestHeader header = NextRequestHeader();
+    Send(detail::Serialize<ServiceT>(header, *request));
+    pending_.emplace(header.seq, std::move(promise));
+    return FutureAndRequestId(std::move(future), header.seq);
   }
 
   bool remove_pending_request(int64_t request_id) {

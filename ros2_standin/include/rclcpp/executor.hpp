@@ -105,6 +105,8 @@ class Executor {
   // The first ready item in the order timers, services, clients; `next_due` gets the earliest
   // time a timer of this executor becomes due.
   bool NextReady(Work* work, std::optional<TimePoint>* next_due);
+  // NextReady's search through entities_, already collected.
+  bool FirstReady(Work* work, std::optional<TimePoint>* next_due);
   static void Execute(const Work& work);
 
   std::mutex nodes_mutex_;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "dds/participant.hpp"
@@ -22,7 +23,6 @@ namespace detail {
 
 namespace {
 
-constexpr int32_t kRetError = 1;
 constexpr uint32_t kTakeBatch = 16;
 
 [[noreturn]] void ThrowCreateFailure(const char* what, const std::string& name, dds_return_t rc) {
@@ -65,14 +65,6 @@ std::string MatchedId(dds_entity_t entity, dds_instance_handle_t handle, bool su
   return id;
 }
 
-template <typename Queue, typename Item>
-void PushBounded(Queue* queue, Item item, size_t depth) {
-  queue->push_back(std::move(item));
-  while (queue->size() > depth) {
-    queue->pop_front();  // as a KEEP_LAST history would lose it
-  }
-}
-
 void OnServiceData(dds_entity_t, void* arg) { static_cast<ServiceTransport*>(arg)->OnRequests(); }
 void OnRequestWritersChanged(dds_entity_t, const dds_subscription_matched_status_t status,
                              void* arg) {
@@ -96,6 +88,89 @@ size_t DepthOf(const rmw_qos_profile_t& qos) {
                                                         : (qos.depth > 0 ? qos.depth : 1);
 }
 
+using Listener = std::unique_ptr<dds_listener_t, void (*)(dds_listener_t*)>;
+
+Listener NewListener(void* arg) { return Listener(dds_create_listener(arg), dds_delete_listener); }
+
+// A service reads requests and writes replies, a client the other way round.
+enum class Side { kService, kClient };
+
+// Where a new pair of endpoints goes. Each is set the moment it exists: the listeners read them.
+struct EndpointSlots {
+  dds_entity_t* writer;
+  dds_entity_t* reader;
+  struct ddsi_sertype** written_type;  // what the writer's samples are built with
+  uint64_t* writer_handle;             // the writer's instance handle; nullptr: not wanted
+};
+
+// Both topics, then the writer and the reader with one USER_DATA id, listed under the owner's
+// node. Throws exceptions::RCLError, leaving nothing behind, when any of them cannot be created.
+void CreateEndpoints(const EndpointOwner& owner, Side side, const std::string& service_name,
+                     const char* request_type, const char* response_type,
+                     const rmw_qos_profile_t& qos, const Listener& writer_listener,
+                     const Listener& reader_listener, const EndpointSlots& out) {
+  const bool service = side == Side::kService;
+  const char* what = service ? "failed to create service" : "failed to create client";
+  DdsParticipant& participant = *owner.participant;
+  struct ddsi_sertype* read_type = nullptr;
+  const dds_entity_t request_topic = participant.Topic(
+      "rq" + service_name + "Request", request_type, service ? &read_type : out.written_type);
+  const dds_entity_t reply_topic = participant.Topic("rr" + service_name + "Reply", response_type,
+                                                     service ? out.written_type : &read_type);
+  if (request_topic < 0 || reply_topic < 0) {
+    ThrowCreateFailure(what, service_name, request_topic < 0 ? request_topic : reply_topic);
+  }
+  dds_qos_t* endpoint_qos = ServiceEndpointQos(
+      qos, (service ? "serviceid=" : "clientid=") + participant.NextEndpointId() + ";");
+  const dds_entity_t writer = *out.writer =
+      dds_create_writer(participant.Handle(), service ? reply_topic : request_topic, endpoint_qos,
+                        writer_listener.get());
+  dds_instance_handle_t handle = 0;
+  if (out.writer_handle != nullptr && writer > 0 &&
+      dds_get_instance_handle(writer, &handle) == DDS_RETCODE_OK) {
+    *out.writer_handle = handle;
+  }
+  const dds_entity_t reader = *out.reader =
+      writer < 0 ? writer
+                 : dds_create_reader(participant.Handle(), service ? request_topic : reply_topic,
+                                     endpoint_qos, reader_listener.get());
+  dds_delete_qos(endpoint_qos);
+  if (reader < 0) {
+    if (writer > 0) dds_delete(writer);
+    ThrowCreateFailure(what, service_name, reader);
+  }
+  participant.AddEndpoints(owner.node, {DdsParticipant::GidOf(reader)},
+                           {DdsParticipant::GidOf(writer)});
+}
+
+void DeleteEndpoints(const EndpointOwner& owner, dds_entity_t writer, dds_entity_t reader) {
+  const auto reader_gid = DdsParticipant::GidOf(reader);
+  const auto writer_gid = DdsParticipant::GidOf(writer);
+  dds_delete(reader);
+  dds_delete(writer);
+  owner.participant->RemoveEndpoints(owner.node, {reader_gid}, {writer_gid});
+}
+
+// Takes every sample waiting on `reader`, handing each one with data to `keep`; true when
+// `keep` kept any.
+template <typename Keep>
+bool TakeAll(dds_entity_t reader, Keep keep) {
+  struct ddsi_serdata* samples[kTakeBatch];
+  dds_sample_info_t infos[kTakeBatch];
+  bool any = false;
+  dds_return_t count = 0;
+  while ((count = dds_takecdr(reader, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
+    for (dds_return_t i = 0; i < count; ++i) {
+      if (!infos[i].valid_data) {
+        ddsi_serdata_unref(samples[i]);
+        continue;
+      }
+      any = keep(Sample(samples[i]), infos[i]) || any;
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 int64_t NextRequestSequence() {
@@ -106,82 +181,27 @@ int64_t NextRequestSequence() {
 ServiceTransport::ServiceTransport(EndpointOwner owner, const std::string& service_name,
                                    const char* request_type, const char* response_type,
                                    const rmw_qos_profile_t& qos)
-    : owner_(std::move(owner)), service_name_(service_name), depth_(DepthOf(qos)) {
-  DdsParticipant& participant = *owner_.participant;
-  struct ddsi_sertype* request_sertype = nullptr;
-  const dds_entity_t request_topic =
-      participant.Topic("rq" + service_name + "Request", request_type, &request_sertype);
-  const dds_entity_t reply_topic =
-      participant.Topic("rr" + service_name + "Reply", response_type, &reply_type_);
-  if (request_topic < 0 || reply_topic < 0) {
-    ThrowCreateFailure("failed to create service", service_name,
-                       request_topic < 0 ? request_topic : reply_topic);
-  }
-  dds_qos_t* endpoint_qos =
-      ServiceEndpointQos(qos, "serviceid=" + participant.NextEndpointId() + ";");
-  dds_listener_t* listener = dds_create_listener(this);
-  dds_lset_publication_matched(listener, OnReplyReadersChanged);
-  reply_writer_ = dds_create_writer(participant.Handle(), reply_topic, endpoint_qos, listener);
-  dds_reset_listener(listener);
-  dds_lset_data_available(listener, OnServiceData);
-  dds_lset_subscription_matched(listener, OnRequestWritersChanged);
-  request_reader_ = reply_writer_ < 0 ? reply_writer_
-                                      : dds_create_reader(participant.Handle(), request_topic,
-                                                          endpoint_qos, listener);
-  dds_delete_listener(listener);
-  dds_delete_qos(endpoint_qos);
-  if (request_reader_ < 0) {
-    const dds_return_t rc = request_reader_;
-    if (reply_writer_ > 0) dds_delete(reply_writer_);
-    ThrowCreateFailure("failed to create service", service_name, rc);
-  }
-  participant.AddEndpoints(owner_.node, {DdsParticipant::GidOf(request_reader_)},
-                           {DdsParticipant::GidOf(reply_writer_)});
+    : owner_(std::move(owner)), service_name_(service_name), requests_(DepthOf(qos)) {
+  const Listener writer_listener = NewListener(this);
+  dds_lset_publication_matched(writer_listener.get(), OnReplyReadersChanged);
+  const Listener reader_listener = NewListener(this);
+  dds_lset_data_available(reader_listener.get(), OnServiceData);
+  dds_lset_subscription_matched(reader_listener.get(), OnRequestWritersChanged);
+  CreateEndpoints(owner_, Side::kService, service_name, request_type, response_type, qos,
+                  writer_listener, reader_listener,
+                  {&reply_writer_, &request_reader_, &reply_type_, nullptr});
 }
 
-ServiceTransport::~ServiceTransport() {
-  const auto reader_gid = DdsParticipant::GidOf(request_reader_);
-  const auto writer_gid = DdsParticipant::GidOf(reply_writer_);
-  dds_delete(request_reader_);
-  dds_delete(reply_writer_);
-  owner_.participant->RemoveEndpoints(owner_.node, {reader_gid}, {writer_gid});
-}
+ServiceTransport::~ServiceTransport() { DeleteEndpoints(owner_, reply_writer_, request_reader_); }
 
 void ServiceTransport::OnRequests() {
-  struct ddsi_serdata* samples[kTakeBatch];
-  dds_sample_info_t infos[kTakeBatch];
-  bool any = false;
-  dds_return_t count = 0;
-  while ((count = dds_takecdr(request_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
-    for (dds_return_t i = 0; i < count; ++i) {
-      if (!infos[i].valid_data) {
-        ddsi_serdata_unref(samples[i]);
-        continue;
-      }
-      ReceivedRequest request{Sample(samples[i]), infos[i].publication_handle};
-      std::lock_guard<std::mutex> lock(mutex_);
-      PushBounded(&requests_, std::move(request), depth_);
-      any = true;
-    }
-  }
+  const bool any = TakeAll(request_reader_, [this](Sample sample, const dds_sample_info_t& info) {
+    requests_.Push(ReceivedRequest{std::move(sample), info.publication_handle});
+    return true;
+  });
   if (any) {
     owner_.internals->Notify();
   }
-}
-
-bool ServiceTransport::HasRequest() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !requests_.empty();
-}
-
-bool ServiceTransport::TakeRequest(ReceivedRequest* request) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (requests_.empty()) {
-    return false;
-  }
-  *request = std::move(requests_.front());
-  requests_.pop_front();
-  return true;
 }
 
 void ServiceTransport::OnEndpointsChanged(bool request_writer, uint64_t lost) {
@@ -305,49 +325,19 @@ void ServiceTransport::SendReply(const ReceivedRequest& request, Bytes reply) {
 ClientTransport::ClientTransport(EndpointOwner owner, const std::string& service_name,
                                  const char* request_type, const char* response_type,
                                  const rmw_qos_profile_t& qos)
-    : owner_(std::move(owner)), depth_(DepthOf(qos)) {
-  DdsParticipant& participant = *owner_.participant;
-  struct ddsi_sertype* reply_sertype = nullptr;
-  const dds_entity_t request_topic =
-      participant.Topic("rq" + service_name + "Request", request_type, &request_type_);
-  const dds_entity_t reply_topic =
-      participant.Topic("rr" + service_name + "Reply", response_type, &reply_sertype);
-  if (request_topic < 0 || reply_topic < 0) {
-    ThrowCreateFailure("failed to create client", service_name,
-                       request_topic < 0 ? request_topic : reply_topic);
-  }
-  dds_qos_t* endpoint_qos =
-      ServiceEndpointQos(qos, "clientid=" + participant.NextEndpointId() + ";");
-  dds_listener_t* listener = dds_create_listener(this);
-  dds_lset_publication_matched(listener, OnPublicationMatched);
-  dds_lset_subscription_matched(listener, OnSubscriptionMatched);
-  request_writer_ = dds_create_writer(participant.Handle(), request_topic, endpoint_qos, listener);
-  dds_instance_handle_t handle = 0;
-  if (request_writer_ > 0 && dds_get_instance_handle(request_writer_, &handle) == DDS_RETCODE_OK) {
-    guid_ = handle;
-  }
-  dds_lset_data_available(listener, OnClientData);
-  reply_reader_ = request_writer_ < 0 ? request_writer_
-                                      : dds_create_reader(participant.Handle(), reply_topic,
-                                                          endpoint_qos, listener);
-  dds_delete_listener(listener);
-  dds_delete_qos(endpoint_qos);
-  if (reply_reader_ < 0) {
-    const dds_return_t rc = reply_reader_;
-    if (request_writer_ > 0) dds_delete(request_writer_);
-    ThrowCreateFailure("failed to create client", service_name, rc);
-  }
-  participant.AddEndpoints(owner_.node, {DdsParticipant::GidOf(reply_reader_)},
-                           {DdsParticipant::GidOf(request_writer_)});
+    : owner_(std::move(owner)), replies_(DepthOf(qos)) {
+  const Listener writer_listener = NewListener(this);
+  dds_lset_publication_matched(writer_listener.get(), OnPublicationMatched);
+  const Listener reader_listener = NewListener(this);
+  dds_lset_subscription_matched(reader_listener.get(), OnSubscriptionMatched);
+  dds_lset_data_available(reader_listener.get(), OnClientData);
+  // The id is set before the reply reader exists, so no reply is ever compared with a blank one.
+  CreateEndpoints(owner_, Side::kClient, service_name, request_type, response_type, qos,
+                  writer_listener, reader_listener,
+                  {&request_writer_, &reply_reader_, &request_type_, &guid_});
 }
 
-ClientTransport::~ClientTransport() {
-  const auto reader_gid = DdsParticipant::GidOf(reply_reader_);
-  const auto writer_gid = DdsParticipant::GidOf(request_writer_);
-  dds_delete(reply_reader_);
-  dds_delete(request_writer_);
-  owner_.participant->RemoveEndpoints(owner_.node, {reader_gid}, {writer_gid});
-}
+ClientTransport::~ClientTransport() { DeleteEndpoints(owner_, request_writer_, reply_reader_); }
 
 bool ClientTransport::SendRequest(Bytes request) {
   return dds_writecdr(request_writer_, NewRawSerdata(request_type_, std::move(request))) ==
@@ -379,48 +369,22 @@ bool ClientTransport::ServiceIsReady() const {
 }
 
 void ClientTransport::OnReplies() {
-  struct ddsi_serdata* samples[kTakeBatch];
-  dds_sample_info_t infos[kTakeBatch];
-  bool any = false;
-  dds_return_t count = 0;
-  while ((count = dds_takecdr(reply_reader_, samples, kTakeBatch, infos, DDS_ANY_STATE)) > 0) {
-    for (dds_return_t i = 0; i < count; ++i) {
-      if (!infos[i].valid_data) {
-        ddsi_serdata_unref(samples[i]);
-        continue;
-      }
-      Sample reply(samples[i]);
-      rosidl_typesupport_standin::CdrReader header(reply.data(), reply.size());
-      uint64_t guid = 0;
-      // Every client of the service sees every reply; only its own are kept.
-      if (header.Uint64(&guid) && guid == guid_) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        PushBounded(&replies_, std::move(reply), depth_);
-        any = true;
-      }
+  const bool any = TakeAll(reply_reader_, [this](Sample reply, const dds_sample_info_t&) {
+    rosidl_typesupport_standin::CdrReader header(reply.data(), reply.size());
+    uint64_t guid = 0;
+    // Every client of the service sees every reply; only its own are kept.
+    if (!header.Uint64(&guid) || guid != guid_) {
+      return false;
     }
-  }
+    replies_.Push(std::move(reply));
+    return true;
+  });
   if (any) {
     owner_.internals->Notify();
   }
 }
 
 void ClientTransport::OnMatched() { owner_.internals->Notify(); }
-
-bool ClientTransport::HasReply() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !replies_.empty();
-}
-
-bool ClientTransport::TakeReply(Sample* reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (replies_.empty()) {
-    return false;
-  }
-  *reply = std::move(replies_.front());
-  replies_.pop_front();
-  return true;
-}
 
 }  // namespace detail
 }  // namespace rclcpp

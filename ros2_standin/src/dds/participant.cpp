@@ -14,7 +14,6 @@ namespace detail {
 
 namespace {
 
-constexpr int32_t kRetError = 1;
 constexpr const char* kDiscoveryTopic = "ros_discovery_info";
 constexpr const char* kDiscoveryType = "rmw_dds_common::msg::dds_::ParticipantEntitiesInfo_";
 
@@ -122,9 +121,9 @@ void AcquireDomain(uint32_t domain_id) {
   domains.domains[domain_id] = {domain, 1};
 }
 
-void ReleaseDomain(uint32_t domain_id) {
-  Domains& domains = GetDomains();
-  std::lock_guard<std::mutex> lock(domains.mutex);
+// Gives back one participant's share, deleting the domain with the last. Called with
+// domains.mutex held.
+void ReleaseDomainLocked(Domains& domains, uint32_t domain_id) {
   auto found = domains.domains.find(domain_id);
   if (found != domains.domains.end() && --found->second.second == 0) {
     if (found->second.first > 0) {
@@ -132,6 +131,12 @@ void ReleaseDomain(uint32_t domain_id) {
     }
     domains.domains.erase(found);
   }
+}
+
+void ReleaseDomain(uint32_t domain_id) {
+  Domains& domains = GetDomains();
+  std::lock_guard<std::mutex> lock(domains.mutex);
+  ReleaseDomainLocked(domains, domain_id);
 }
 
 void SetDataRepresentationXcdr1(dds_qos_t* qos) {
@@ -159,10 +164,7 @@ std::shared_ptr<DdsParticipant> DdsParticipant::Create() {
     participant = dds_create_participant(domain_id, qos, nullptr);
     dds_delete_qos(qos);
     if (participant < 0) {
-      if (--domains.domains[domain_id].second == 0) {
-        if (domains.domains[domain_id].first > 0) dds_delete(domains.domains[domain_id].first);
-        domains.domains.erase(domain_id);
-      }
+      ReleaseDomainLocked(domains, domain_id);
       ThrowStartFailure("failed to create DDS participant in domain " + std::to_string(domain_id),
                         participant);
     }

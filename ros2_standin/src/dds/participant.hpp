@@ -22,6 +22,9 @@
 namespace rclcpp {
 namespace detail {
 
+// rcl's generic error code, which the RCLError of a failed DDS start or endpoint carries.
+constexpr int32_t kRetError = 1;
+
 class DdsParticipant {
  public:
   using Gid = std::array<unsigned char, 24>;

@@ -59,6 +59,41 @@ class Sample {
   size_t size_ = 0;
 };
 
+// Samples waiting for the executor, at most `depth` of them: the oldest goes first when a new
+// one finds the queue full, as a KEEP_LAST history would lose it.
+template <typename T>
+class SampleQueue {
+ public:
+  explicit SampleQueue(size_t depth) : depth_(depth) {}
+
+  void Push(T item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_.push_back(std::move(item));
+    while (items_.size() > depth_) {
+      items_.pop_front();
+    }
+  }
+  bool Empty() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return items_.empty();
+  }
+  // False when there was none.
+  bool Pop(T* item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (items_.empty()) {
+      return false;
+    }
+    *item = std::move(items_.front());
+    items_.pop_front();
+    return true;
+  }
+
+ private:
+  const size_t depth_;
+  std::mutex mutex_;
+  std::deque<T> items_;
+};
+
 struct ReceivedRequest {
   Sample sample;
   uint64_t publication_handle = 0;  // the asking client's request writer
@@ -71,8 +106,8 @@ class ServiceTransport {
                    const char* response_type, const rmw_qos_profile_t& qos);
   ~ServiceTransport();
 
-  bool HasRequest();
-  bool TakeRequest(ReceivedRequest* request);
+  bool HasRequest() { return !requests_.Empty(); }
+  bool TakeRequest(ReceivedRequest* request) { return requests_.Pop(request); }
   // Answers once the asking client's reply reader is there (waiting up to 100 ms for it);
   // a client that is gone is skipped, one whose reader never shows up is logged.
   void SendReply(const ReceivedRequest& request, Bytes reply);
@@ -96,12 +131,10 @@ class ServiceTransport {
 
   EndpointOwner owner_;
   const std::string service_name_;
-  const size_t depth_;
   int32_t request_reader_ = 0;
   int32_t reply_writer_ = 0;
   ddsi_sertype* reply_type_ = nullptr;
-  std::mutex mutex_;
-  std::deque<ReceivedRequest> requests_;
+  SampleQueue<ReceivedRequest> requests_;
 
   // The clientids of the matched request writers and reply readers, so that a reply costs no
   // discovery look-ups; entries go when their endpoint does.
@@ -122,8 +155,8 @@ class ClientTransport {
   uint64_t Guid() const { return guid_; }
   bool SendRequest(Bytes request);
   bool ServiceIsReady() const;
-  bool HasReply();
-  bool TakeReply(Sample* reply);
+  bool HasReply() { return !replies_.Empty(); }
+  bool TakeReply(Sample* reply) { return replies_.Pop(reply); }
 
   // Called from Cyclone's threads.
   void OnReplies();
@@ -131,13 +164,11 @@ class ClientTransport {
 
  private:
   EndpointOwner owner_;
-  const size_t depth_;
   int32_t request_writer_ = 0;
   int32_t reply_reader_ = 0;
   ddsi_sertype* request_type_ = nullptr;
   uint64_t guid_ = 0;
-  std::mutex mutex_;
-  std::deque<Sample> replies_;
+  SampleQueue<Sample> replies_;
 };
 
 // The next request sequence number of this process: every client shares one counter.
