@@ -13,6 +13,7 @@ include_guard(DIRECTORY)
 
 if(rclcpp_FOUND)
   find_package(ament_cmake_gmock REQUIRED)
+  ament_find_gmock()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -40,33 +41,28 @@ function(lift_control_add_test name)
       set(launcher ${LIFT_CONTROL_FIXTURE_${fixture}_LAUNCHER})
     endif()
   endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  lift_control_own_domain(${name})
   if(rclcpp_FOUND)
-    # ament_add_gmock links gmock and its main, which bring gtest along; it links with the
-    # plain signature, so the libraries below do too. A launcher goes before the program, as
-    # ament_add_gmock itself would register it.
-    if(launcher)
-      ament_add_gmock_executable(${name} ${ARG_SOURCES})
-      set(result_file ${AMENT_TEST_RESULTS_DIR}/${PROJECT_NAME}/${name}.gtest.xml)
-      ament_add_test(${name}
-        COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_output=xml:${result_file}
-        RESULT_FILE ${result_file} TIMEOUT 300 ENV ${environment})
-    else()
-      ament_add_gmock(${name} ${ARG_SOURCES} TIMEOUT 300 ENV ${environment})
-    endif()
-    target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} ${ARG_LIBS})
-    lift_control_own_domain(${name})
+    # Registered as Humble's ament_add_gmock registers its programs (it cannot put a launcher
+    # before one): gmock and its main from ROS 2's own googletest, the plain link signature, and
+    # one ament test whose result file colcon reads.
+    target_include_directories(${name} SYSTEM PRIVATE ${GMOCK_INCLUDE_DIRS})
+    target_link_libraries(${name} ${ARG_LIBS} ${GMOCK_MAIN_LIBRARIES} ${GMOCK_LIBRARIES})
+    set(result_file ${AMENT_TEST_RESULTS_DIR}/${PROJECT_NAME}/${name}.gtest.xml)
+    ament_add_test(${name}
+      COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_output=xml:${result_file}
+      OUTPUT_FILE ${CMAKE_BINARY_DIR}/ament_cmake_gmock/${name}.txt
+      RESULT_FILE ${result_file} TIMEOUT 300 ENV ${environment})
+    set_tests_properties(${name} PROPERTIES REQUIRED_FILES $<TARGET_FILE:${name}> LABELS gmock)
     if(ARG_FIXTURES)
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${LIFT_CONTROL_WARNINGS})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  lift_control_own_domain(${name})
   if(launcher)
     # gtest_discover_tests runs the program through this, both to list and to run its cases.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")

@@ -6,6 +6,7 @@
 
 #include "lift_control/lift_control_node.hpp"
 #include "lift_control/log.hpp"
+#include "rclcpp/rclcpp.hpp"
 
 namespace lift_control {
 
@@ -28,6 +29,8 @@ void LiftControlSystemInit() {
     LIFT_CONTROL_LOG_ERROR(kSqlConnectFailed, "Connect sql failed");
     std::cout << "connect mysql failed" << std::endl;
   }
+  // A stop that came while the database was awaited ends start-up here, without a login.
+  if (!rclcpp::ok()) return;
   // A failed first login is not fatal: the hourly check and a config update try again.
   g_node->lift_system_->Init();
 }

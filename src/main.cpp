@@ -19,9 +19,7 @@ int Run(int argc, char** argv) {
   auto executor = std::make_shared<rclcpp::executors::SingleThreadedExecutor>();
   executor->add_node(g_node);
   if (g_node->lift_system_id_ == lift_system::WANGLONG) lift_control::LiftControlSystemInit();
-  // A SIGINT or SIGTERM during a slow start-up (a database that does not answer) is an
-  // ordinary stop: the shut-down context could no longer take the service.
-  if (!rclcpp::ok()) return 0;
+  if (!rclcpp::ok()) return 0;  // stopped during start-up: no service to offer
 
   // The callback holds its own copy of the node, so the service keeps it alive.
   auto service = g_node->create_service<lift_control::LiftControlSrv>(
@@ -43,6 +41,9 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
+    // A SIGINT or SIGTERM during start-up shuts the context down under whatever step runs,
+    // and rcl then refuses that step's node, timer or service: that is the stop asked for.
+    if (!rclcpp::ok()) return 0;
     std::cerr << "lift_control: start-up failed: " << e.what() << std::endl;
     return 1;
   }

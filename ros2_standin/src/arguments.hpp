@@ -9,18 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "rcl_refusals.hpp"
 #include "rclcpp/parameter_value.hpp"
 
 namespace rclcpp {
 namespace detail {
-
-// rcl's return codes for the two failures that reach rclcpp's exceptions from here.
-constexpr int32_t kRetNotInit = 101;
-constexpr int32_t kRetInvalidRosArgs = 1003;
-
-// rcl's refusal of a context that is not initialised, as an RCLError whose context is `failed`
-// ("failed to initialize rcl node").
-[[noreturn]] void ThrowContextNotValid(const char* failed);
 
 // Parameter overrides per node key ("/lift_control", "/robot/*", "/**"), keys in the order they
 // first appeared. A later value for a key and name replaces the earlier one in place, so a

@@ -7,6 +7,7 @@
 #include "arguments.hpp"
 #include "dds/participant.hpp"
 #include "process_state.hpp"
+#include "rcl_refusals.hpp"
 #include "rclcpp/contexts/default_context.hpp"
 #include "rclcpp/detail/context_internals.hpp"
 #include "rclcpp/exceptions.hpp"
@@ -74,6 +75,16 @@ void ThrowContextNotValid(const char* failed) {
                              "the given context is not valid, either rcl_init() was not called "
                              "or rcl_shutdown() was called.",
                              failed);
+}
+
+void RequireValidContext(const Context& context, ContextCheck check, const char* failed) {
+  if (context.is_valid()) {
+    return;
+  }
+  if (check == ContextCheck::kThroughNode) {
+    throw exceptions::RCLError(kRetNodeInvalid, "rcl node's context is invalid", failed);
+  }
+  ThrowContextNotValid(failed);
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "rcl_refusals.hpp"
 #include "rclcpp/callback_group.hpp"
 #include "rclcpp/client.hpp"
 #include "rclcpp/detail/context_internals.hpp"
@@ -14,6 +15,13 @@
 namespace rclcpp {
 
 namespace {
+
+// The context of a new timer, service or client, once rcl would make one in it.
+Context::SharedPtr Checked(Context::SharedPtr context, detail::ContextCheck check,
+                           const char* failed) {
+  detail::RequireValidContext(*context, check, failed);
+  return context;
+}
 
 template <typename T>
 void AppendLive(std::vector<std::weak_ptr<T>>* members, std::vector<std::shared_ptr<T>>* out) {
@@ -56,7 +64,8 @@ void CallbackGroup::CollectEntities(Entities* out) {
 TimerBase::TimerBase(std::chrono::nanoseconds period, Context::SharedPtr context)
     : period_(period),
       next_due_(std::chrono::steady_clock::now() + period),
-      context_(std::move(context)) {}
+      context_(Checked(std::move(context), detail::ContextCheck::kContext,
+                       "Couldn't initialize rcl timer handle")) {}
 
 TimerBase::~TimerBase() = default;
 
@@ -118,7 +127,8 @@ std::optional<TimerBase::TimePoint> TimerBase::NextDue() {
 ServiceBase::ServiceBase(Context::SharedPtr context, std::string service_name,
                          detail::EndpointOwner owner, const char* request_type,
                          const char* response_type, const rmw_qos_profile_t& qos)
-    : context_(std::move(context)),
+    : context_(Checked(std::move(context), detail::ContextCheck::kThroughNode,
+                       "could not create service")),
       service_name_(std::move(service_name)),
       transport_(std::move(owner), service_name_, request_type, response_type, qos) {}
 
@@ -145,7 +155,8 @@ bool ServiceBase::ExecuteOnePendingRequest() {
 ClientBase::ClientBase(Context::SharedPtr context, std::string service_name,
                        detail::EndpointOwner owner, const char* request_type,
                        const char* response_type, const rmw_qos_profile_t& qos)
-    : context_(std::move(context)),
+    : context_(Checked(std::move(context), detail::ContextCheck::kThroughNode,
+                       "could not create client")),
       service_name_(std::move(service_name)),
       transport_(std::move(owner), service_name_, request_type, response_type, qos) {}
 

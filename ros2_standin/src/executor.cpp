@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "rcl_refusals.hpp"
 #include "rclcpp/detail/context_internals.hpp"
 #include "rclcpp/executors.hpp"
 #include "rclcpp/executors/single_threaded_executor.hpp"
@@ -25,7 +26,11 @@ constexpr std::chrono::hours kUnboundedTimeout(24 * 365 * 100);
 
 Executor::Executor(const rclcpp::ExecutorOptions& options)
     : spinning(false),
-      context_(options.context ? options.context : contexts::get_global_default_context()) {}
+      context_(options.context ? options.context : contexts::get_global_default_context()) {
+  // rclcpp's executor makes its interrupt guard condition in the context first.
+  detail::RequireValidContext(*context_, detail::ContextCheck::kContext,
+                              "failed to create guard condition");
+}
 
 Executor::~Executor() {
   std::lock_guard<std::mutex> lock(nodes_mutex_);

@@ -115,9 +115,9 @@ Node::Node(const std::string& node_name, const NodeOptions& options)
 Node::Node(const std::string& node_name, const std::string& namespace_in,
            const NodeOptions& options)
     : context_(options.context()), options_(options) {
-  if (!context_->is_valid()) {
-    detail::ThrowContextNotValid("failed to initialize rcl node");
-  }
+  // rclcpp's node makes its guard condition before anything else of rcl's.
+  detail::RequireValidContext(*context_, detail::ContextCheck::kContext,
+                              "failed to create guard condition");
   const detail::Arguments local =
       detail::ParseArguments(options.arguments(), detail::ArgumentsSource::kNode);
   const auto global = options.use_global_arguments()

@@ -2,12 +2,13 @@
 // The behaviour of the ROS 2 stand-in that the node relies on, each as real rclcpp (Humble) has
 // it: parameter overrides and their typing, the wrong-type exception, the parameters every node
 // declares, bad command lines, in-process services, wall timers in callback groups, signals
-// ending spin, and init after shutdown.
+// ending spin, init after shutdown, and what a shut-down context refuses.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -559,6 +560,58 @@ TEST_F(StandinTest, InitAgainAfterShutdownTakesTheNewArguments) {
   EXPECT_TRUE(rclcpp::ok());
   EXPECT_TRUE(rclcpp::signal_handlers_installed());
   EXPECT_EQ(std::make_shared<rclcpp::Node>("lift_control")->declare_parameter("LiftSystem", 0), 2);
+}
+
+// After a shutdown (a signal during start-up), rcl refuses to make anything new in the context,
+// and rclcpp says so with these texts, each followed by rcl's ", at <file>:<line>".
+TEST_F(StandinTest, AShutDownContextRefusesNewEntitiesAsRclDoes) {
+  InitWith({});
+  auto node = std::make_shared<rclcpp::Node>("lift_control");
+  rclcpp::executors::SingleThreadedExecutor executor;
+  executor.add_node(node);
+  ASSERT_TRUE(rclcpp::shutdown());
+
+  const std::string not_valid =
+      "the given context is not valid, either rcl_init() was not called or rcl_shutdown() was "
+      "called.";
+  struct Refusal {
+    const char* what;
+    std::function<void()> make;
+    int32_t ret;
+    std::string message;
+  };
+  const std::vector<Refusal> refusals{
+      {"timer", [&] { node->create_wall_timer(std::chrono::seconds(1), [] {}); }, 101,
+       "Couldn't initialize rcl timer handle: " + not_valid},
+      {"service",
+       [&] {
+         node->create_service<LiftControlSrv>("lift_control",
+                                              [](const std::shared_ptr<LiftControlSrv::Request>,
+                                                 std::shared_ptr<LiftControlSrv::Response>) {});
+       },
+       200, "could not create service: rcl node's context is invalid"},
+      {"client", [&] { node->create_client<LiftControlSrv>("lift_control"); }, 200,
+       "could not create client: rcl node's context is invalid"},
+      {"node", [] { rclcpp::Node("lift_control_2"); }, 101,
+       "failed to create guard condition: " + not_valid},
+      {"executor", [] { rclcpp::executors::SingleThreadedExecutor(); }, 101,
+       "failed to create guard condition: " + not_valid},
+  };
+  for (const auto& refusal : refusals) {
+    try {
+      refusal.make();
+      ADD_FAILURE() << refusal.what << " made in a shut-down context";
+    } catch (const rclcpp::exceptions::RCLError& e) {
+      EXPECT_EQ(e.ret, refusal.ret) << refusal.what;
+      EXPECT_EQ(std::string(e.what()).substr(0, refusal.message.size()), refusal.message)
+          << refusal.what;
+    }
+  }
+  // What needs no rcl entity still works, and spinning returns at once.
+  EXPECT_NE(node->create_callback_group(rclcpp::CallbackGroupType::MutuallyExclusive, true),
+            nullptr);
+  EXPECT_EQ(node->declare_parameter<int64_t>("LiftSystem", 0), 0);
+  executor.spin();
 }
 
 }  // namespace
