@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, test and run lift_control.
+#   tools/install_deps.sh              for the standalone build (tools/test.sh, tools/run.sh)
+#   tools/install_deps.sh --workspace  for the build in a ROS 2 workspace, whose ROS 2 brings
+#                                      rclcpp, rcutils, Cyclone DDS and googletest
 set -euo pipefail
 
+# The node's own build and test needs, in either build.
 packages=(
-  build-essential cmake pkg-config git ca-certificates openssl
+  build-essential cmake pkg-config ca-certificates openssl
   protobuf-compiler libprotobuf-dev golang-github-grpc-ecosystem-grpc-gateway-dev
-  libssl-dev libcurl4-openssl-dev libmariadb-dev rapidjson-dev libyaml-cpp-dev librcutils-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev mariadb-server
-  cyclonedds-dev cyclonedds-tools
+  libssl-dev libcurl4-openssl-dev libmariadb-dev rapidjson-dev libcpp-httplib-dev mariadb-server
 )
+if [ "${1:-}" != "--workspace" ]; then
+  packages+=(git libyaml-cpp-dev librcutils-dev libgtest-dev libgmock-dev libbenchmark-dev
+    cyclonedds-dev cyclonedds-tools)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

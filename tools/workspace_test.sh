@@ -1,41 +1,51 @@
 #!/usr/bin/env bash
-# Builds and tests lift_control inside a throw-away ROS 2 Humble colcon workspace, as on a robot.
+# Builds and tests lift_control in a throw-away ROS 2 Humble colcon workspace, as on a robot.
 #   tools/workspace_test.sh [workspace folder]     (default: a new folder under /tmp)
-# ROS 2 comes from the environment when a setup file was sourced before, else from
-# /opt/ros/humble. vantorel_protocol is used from that environment when it is installed there
-# (a robot's underlay), else built in the workspace from ../shared/ros2-humble/vantorel_protocol
-# beside this repository, or from the folder named in VANTOREL_PROTOCOL_SRC.
-# Fails when the build fails, a test fails, or a test left no result.
+# ROS 2 comes from the environment when a ROS 2 setup file was sourced before, else from
+# /opt/ros/humble. vantorel_protocol is taken from that environment when it is installed there
+# (a robot's underlay), else built in the workspace from VANTOREL_PROTOCOL_SRC, by default
+# shared/ros2-humble/vantorel_protocol beside this repository.
+# Fails when the build fails, a test fails, or a test program left no result.
 set -eo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # No test traffic leaves loopback (each test also takes a ROS domain of its own).
 export ROS_LOCALHOST_ONLY=1
 
-die() { echo "workspace_test.sh: $*" >&2; exit 1; }
+die() {
+  echo "workspace_test.sh: $*" >&2
+  exit 1
+}
 
-# ROS 2's setup scripts read unset variables, so -u comes only after them.
-if [ -z "${AMENT_PREFIX_PATH:-}" ]; then
-  [ -f /opt/ros/humble/setup.bash ] || die "no ROS 2 Humble: /opt/ros/humble/setup.bash is missing"
+"$root/tools/install_deps.sh" --workspace
+
+# ROS 2's setup scripts read unset variables, so -u holds only outside them.
+if [ -z "$AMENT_PREFIX_PATH" ]; then
+  [ -f /opt/ros/humble/setup.bash ] || die "no ROS 2: /opt/ros/humble/setup.bash is missing"
   source /opt/ros/humble/setup.bash
 fi
 set -u
 
 workspace="${1:-$(mktemp -d /tmp/lift_control_ws.XXXXXX)}"
+mkdir -p "$workspace"
+workspace="$(cd "$workspace" && pwd)"
 case "$workspace/" in
   "$root"/*) die "the workspace must lie outside the project's own tree" ;;
 esac
 rm -rf "$workspace/src" "$workspace/build" "$workspace/install" "$workspace/log"
 mkdir -p "$workspace/src/lift_control"
-# The project as it stands in this folder, without its own build folders.
-tar -C "$root" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$workspace/src/lift_control" -xf -
+# The project as it stands here, changes included, without its build folders.
+tar -C "$root" --exclude='./build*' --exclude='./.git' -cf - . |
+  tar -C "$workspace/src/lift_control" -xf -
 
-if ! ros2_package_prefix="$(python3 -c 'import ament_index_python as a; print(a.get_package_prefix("vantorel_protocol"))' 2>/dev/null)"; then
-  protocol_src="${VANTOREL_PROTOCOL_SRC:-$root/../shared/ros2-humble/vantorel_protocol}"
-  [ -f "$protocol_src/package.xml" ] ||
-    die "vantorel_protocol is neither installed in the sourced ROS 2 environment nor at $protocol_src"
-  cp -r "$protocol_src" "$workspace/src/vantorel_protocol"
+if prefix="$(python3 -c 'from ament_index_python.packages import get_package_prefix as p
+print(p("vantorel_protocol"))' 2>/dev/null)"; then
+  echo "workspace_test.sh: vantorel_protocol installed at $prefix"
 else
-  echo "workspace_test.sh: using vantorel_protocol installed at $ros2_package_prefix"
+  protocol="${VANTOREL_PROTOCOL_SRC:-$root/../shared/ros2-humble/vantorel_protocol}"
+  [ -f "$protocol/package.xml" ] ||
+    die "vantorel_protocol is neither in the sourced ROS 2 environment nor at $protocol"
+  cp -r "$protocol" "$workspace/src/vantorel_protocol"
+  chmod -R u+w "$workspace/src/vantorel_protocol"  # the source may be read-only
 fi
 
 cd "$workspace"
@@ -44,3 +54,12 @@ colcon build --packages-up-to lift_control
 colcon test --packages-select lift_control --ctest-args -j"$(nproc)"
 colcon test-result --verbose
 set -u
+
+# A program that crashed or never ran may leave no result file for colcon to count.
+results="build/lift_control/test_results/lift_control"
+missing=()
+while read -r test; do
+  grep -q "<testcase" "$results/$test.gtest.xml" 2>/dev/null || missing+=("$test")
+done < <(ctest --test-dir build/lift_control -N -L gmock | sed -n 's/^ *Test *#[0-9]*: //p')
+[ ${#missing[@]} -eq 0 ] || die "no test result from: ${missing[*]}"
+echo "workspace_test.sh: every test program left its result in $workspace/$results"
