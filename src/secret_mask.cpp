@@ -1,11 +1,11 @@
 // Copyright 2026 lift_control authors
 #include "lift_control/secret_mask.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdint>
+#include <rapidjson/encodings.h>
 
-#include "lift_control/lift_system/wanglong_lift_system.hpp"
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace lift_control {
 
@@ -35,87 +35,93 @@ bool ReadHex4(const std::string& text, size_t at, uint32_t* value) {
   return true;
 }
 
-void AppendUtf8(uint32_t code_point, std::string* out) {
-  if (code_point < 0x80) {
-    out->push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+// Lets RapidJSON's UTF-8 encoder write into a string.
+struct ByteSink {
+  std::string* bytes;
+  void Put(char c) { bytes->push_back(c); }
+};
+
+// The bytes the JSON escape at `at` stands for, and where it ends; false when no well-formed
+// escape starts there.
+bool ReadJsonEscape(const std::string& text, size_t at, std::string* bytes, size_t* end) {
+  // Each escape letter beside the byte it stands for.
+  static constexpr std::string_view kLetters = "\"\"\\\\//b\bf\fn\nr\rt\t";
+  if (at + 1 >= text.size() || text[at] != '\\') return false;
+  bytes->clear();
+  for (size_t i = 0; i < kLetters.size(); i += 2) {
+    if (text[at + 1] != kLetters[i]) continue;
+    bytes->push_back(kLetters[i + 1]);
+    *end = at + 2;
+    return true;
   }
+  uint32_t code_point = 0;
+  if (text[at + 1] != 'u' || !ReadHex4(text, at + 2, &code_point) ||
+      (code_point >= 0xDC00 && code_point <= 0xDFFF)) {
+    return false;
+  }
+  *end = at + 6;
+  if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+    uint32_t low = 0;
+    if (*end + 6 > text.size() || text[*end] != '\\' || text[*end + 1] != 'u' ||
+        !ReadHex4(text, *end + 2, &low) || low < 0xDC00 || low > 0xDFFF) {
+      return false;
+    }
+    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+    *end += 6;
+  }
+  ByteSink sink{bytes};
+  rapidjson::UTF8<>::Encode(sink, code_point);
+  return true;
 }
 
-// One quoted stretch of the text: where it starts and ends (past its closing quote) and,
-// when it is a well-formed JSON string, its value.
-struct Quoted {
-  size_t begin;
-  size_t end;
-  bool decoded;
-  std::string value;
-};
+// The one byte that the JSON escape or the character at `at` stands for; false when that is
+// not a single byte.
+bool ReadJsonByte(const std::string& text, size_t at, char* byte, size_t* end) {
+  std::string bytes;
+  if (ReadJsonEscape(text, at, &bytes, end)) {
+    *byte = bytes[0];
+    return bytes.size() == 1;
+  }
+  *end = at + 1;
+  *byte = at < text.size() ? text[at] : '\0';
+  return at < text.size();
+}
+
+// The byte the percent escape at `at` stands for, and where it ends; inside a JSON string its
+// sign and digits may be JSON escapes themselves.
+bool ReadPercentEscape(const std::string& text, size_t at, char* byte, size_t* end) {
+  char sign = 0;
+  char high = 0;
+  char low = 0;
+  if (!ReadJsonByte(text, at, &sign, end) || sign != '%' || !ReadJsonByte(text, *end, &high, end) ||
+      HexDigit(high) < 0 || !ReadJsonByte(text, *end, &low, end) || HexDigit(low) < 0) {
+    return false;
+  }
+  *byte = static_cast<char>(HexDigit(high) * 16 + HexDigit(low));
+  return true;
+}
 
 // The value of the JSON string between the quotes at begin and end - 1.
 bool DecodeJsonString(const std::string& text, size_t begin, size_t end, std::string* value) {
+  std::string bytes;
   for (size_t i = begin + 1; i + 1 < end;) {
-    const char c = text[i];
-    if (c != '\\') {
-      value->push_back(c);
-      ++i;
-      continue;
+    if (text[i] != '\\') {
+      value->push_back(text[i++]);
+    } else if (ReadJsonEscape(text, i, &bytes, &i)) {
+      *value += bytes;
+    } else {
+      return false;
     }
-    const char escape = text[i + 1];
-    i += 2;
-    switch (escape) {
-      case '"':
-      case '\\':
-      case '/':
-        value->push_back(escape);
-        continue;
-      case 'b':
-        value->push_back('\b');
-        continue;
-      case 'f':
-        value->push_back('\f');
-        continue;
-      case 'n':
-        value->push_back('\n');
-        continue;
-      case 'r':
-        value->push_back('\r');
-        continue;
-      case 't':
-        value->push_back('\t');
-        continue;
-      case 'u':
-        break;
-      default:
-        return false;
-    }
-    uint32_t code_point = 0;
-    if (!ReadHex4(text, i, &code_point)) return false;
-    i += 4;
-    if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
-    if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-      uint32_t low = 0;
-      if (i + 6 > end || text[i] != '\\' || text[i + 1] != 'u' || !ReadHex4(text, i + 2, &low) ||
-          low < 0xDC00 || low > 0xDFFF) {
-        return false;
-      }
-      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-      i += 6;
-    }
-    AppendUtf8(code_point, value);
   }
   return true;
 }
+
+// One quoted stretch of the text: where its opening quote stands and where it ends (past its
+// closing quote).
+struct Quoted {
+  size_t begin;
+  size_t end;
+};
 
 // The quoted stretches of the text, read as JSON reads them: from the start, a quote outside
 // a string opens one, and the next quote that no backslash escapes closes it.
@@ -126,9 +132,7 @@ std::vector<Quoted> QuotedStretches(const std::string& text) {
     size_t close = i + 1;
     while (close < text.size() && text[close] != '"') close += text[close] == '\\' ? 2 : 1;
     if (close >= text.size()) break;
-    Quoted quoted{i, close + 1, false, {}};
-    quoted.decoded = DecodeJsonString(text, quoted.begin, quoted.end, &quoted.value);
-    found.push_back(std::move(quoted));
+    found.push_back({i, close + 1});
     i = close;
   }
   return found;
@@ -153,83 +157,110 @@ std::string JsonEscape(const std::string& value) {
   return escaped;
 }
 
-// A spelling of a secret and what replaces it.
-struct Needle {
-  std::string text;
+// A secret and what replaces it, as it stands and inside a JSON string.
+struct Secret {
+  std::string value;
   std::string mask;
+  std::string json_mask;
 };
 
-// Each secret as it stands and percent-encoded with upper- or lower-case digits; longer
-// spellings first, so a secret that contains another is masked whole.
-std::vector<Needle> Needles(const std::vector<std::string>& secrets) {
-  std::vector<Needle> needles;
-  auto add = [&needles](std::string text, const std::string& mask) {
-    for (const Needle& needle : needles) {
-      if (needle.text == text) return;
-    }
-    needles.push_back({std::move(text), mask});
-  };
-  for (const std::string& secret : secrets) {
-    if (secret.empty()) continue;
-    const std::string mask = MaskSecret(secret);
-    add(secret, mask);
-    const std::string encoded = WangLongLiftSystem::UrlEncode(secret);
-    add(encoded, mask);
-    std::string lower = encoded;
-    for (size_t i = 0; i < lower.size(); ++i) {
-      if (lower[i] == '%' && i + 2 < lower.size()) {
-        lower[i + 1] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i + 1])));
-        lower[i + 2] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i + 2])));
+// Finds where the spellings of secrets in a text end. Every character of a secret may stand as
+// it is, as a JSON escape or as a percent escape, each choice of its own; a raw '%' or '\' may
+// also stand for itself, so all readings are followed side by side rather than one guessed.
+class SpellingFinder {
+ public:
+  SpellingFinder(const std::string& text, std::vector<Secret> secrets)
+      : text_(text), secrets_(std::move(secrets)) {}
+
+  // Where the longest spelling of a secret that starts at `at` ends (`at` when none does), and
+  // which secret it spells.
+  size_t LongestFrom(size_t at, const Secret** spelled) {
+    size_t longest = at;
+    const char first = text_[at];
+    for (const Secret& secret : secrets_) {
+      if (first != secret.value[0] && first != '%' && first != '\\') continue;
+      const size_t end = SpellingEnd(at, secret.value);
+      if (end > longest) {
+        longest = end;
+        *spelled = &secret;
       }
     }
-    add(lower, mask);
+    return longest;
   }
-  std::stable_sort(needles.begin(), needles.end(),
-                   [](const Needle& a, const Needle& b) { return a.text.size() > b.text.size(); });
-  return needles;
-}
 
-// One pass from left to right, so a mask is never searched again.
-std::string ReplaceNeedles(const std::string& text, const std::vector<Needle>& needles) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const Needle* hit = nullptr;
-    for (const Needle& needle : needles) {
-      if (text.compare(i, needle.text.size(), needle.text) == 0) {
-        hit = &needle;
-        break;
+ private:
+  size_t SpellingEnd(size_t begin, const std::string& secret) {
+    // reached_[i] holds where spellings of the secret's first i bytes end.
+    if (reached_.size() < secret.size() + 1) reached_.resize(secret.size() + 1);
+    for (size_t i = 0; i <= secret.size(); ++i) reached_[i].clear();
+    reached_[0].push_back(begin);
+    const auto reach = [&](size_t i, std::string_view bytes, size_t end) {
+      if (std::string_view(secret).substr(i, bytes.size()) == bytes) {
+        reached_[i + bytes.size()].push_back(end);
+      }
+    };
+    for (size_t i = 0; i < secret.size(); ++i) {
+      std::vector<size_t>& ends = reached_[i];
+      // Readings that meet again are followed once.
+      std::sort(ends.begin(), ends.end());
+      ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+      for (const size_t at : ends) {
+        if (at >= text_.size()) continue;
+        reach(i, std::string_view(&text_[at], 1), at + 1);
+        size_t end = 0;
+        if (ReadJsonEscape(text_, at, &bytes_, &end)) reach(i, bytes_, end);
+        char byte = 0;
+        if (ReadPercentEscape(text_, at, &byte, &end)) reach(i, std::string_view(&byte, 1), end);
       }
     }
-    if (hit == nullptr) {
-      out.push_back(text[i]);
-      ++i;
-    } else {
-      out += hit->mask;
-      i += hit->text.size();
-    }
+    const std::vector<size_t>& whole = reached_[secret.size()];
+    return whole.empty() ? begin : *std::max_element(whole.begin(), whole.end());
   }
-  return out;
+
+  const std::string& text_;
+  const std::vector<Secret> secrets_;
+  std::vector<std::vector<size_t>> reached_;
+  std::string bytes_;
+};
+
+std::vector<Secret> Secrets(const std::vector<std::string>& values) {
+  std::vector<Secret> secrets;
+  for (const std::string& value : values) {
+    if (value.empty()) continue;
+    const std::string mask = MaskSecret(value);
+    secrets.push_back({value, mask, JsonEscape(mask)});
+  }
+  return secrets;
 }
 
-// The text with every spelling of a needle masked; quoted_stretches are the text's own.
-std::string MaskQuoted(const std::string& text, const std::vector<Quoted>& quoted_stretches,
-                       const std::vector<Needle>& needles) {
-  // A JSON string may spell any character as an escape; its value is compared, and a string
-  // holding a secret is written anew with the secret masked.
+// The text with every spelling of a secret masked; quoted are the text's quoted stretches.
+std::string MaskSpellings(const std::string& text, const std::vector<Quoted>& quoted,
+                          std::vector<Secret> secrets) {
+  SpellingFinder finder(text, std::move(secrets));
   std::string out;
-  out.reserve(text.size());
   size_t copied = 0;
-  for (const Quoted& quoted : quoted_stretches) {
-    if (!quoted.decoded) continue;
-    const std::string masked = ReplaceNeedles(quoted.value, needles);
-    if (masked == quoted.value) continue;
-    out += ReplaceNeedles(text.substr(copied, quoted.begin - copied), needles);
-    out += '"' + JsonEscape(masked) + '"';
-    copied = quoted.end;
+  auto stretch = quoted.begin();
+  for (size_t at = 0; at < text.size();) {
+    const Secret* spelled = nullptr;
+    size_t end = finder.LongestFrom(at, &spelled);
+    if (end == at) {
+      ++at;
+      continue;
+    }
+    // A spelling that starts inside this one and reaches past it would leave its tail shown.
+    for (size_t inner = at + 1; inner < end; ++inner) {
+      const Secret* ignored = nullptr;
+      end = std::max(end, finder.LongestFrom(inner, &ignored));
+    }
+    // Inside a JSON string a quote or backslash of the shown characters would end it early.
+    while (stretch != quoted.end() && stretch->end <= at) ++stretch;
+    const bool in_string = stretch != quoted.end() && stretch->begin < at && at + 1 < stretch->end;
+    out.append(text, copied, at - copied);
+    out += in_string ? spelled->json_mask : spelled->mask;
+    at = copied = end;
   }
-  // Outside the rewritten strings, so no mask is masked again.
-  return out + ReplaceNeedles(text.substr(copied), needles);
+  if (copied == 0) return text;  // nothing was masked
+  return out.append(text, copied, std::string::npos);
 }
 
 }  // namespace
@@ -237,9 +268,9 @@ std::string MaskQuoted(const std::string& text, const std::vector<Quoted>& quote
 std::string MaskSecret(const std::string& value) { return value.substr(0, kShownChars) + "****"; }
 
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
-  const std::vector<Needle> needles = Needles(secrets);
-  if (needles.empty()) return text;
-  return MaskQuoted(text, QuotedStretches(text), needles);
+  std::vector<Secret> masked = Secrets(secrets);
+  if (masked.empty()) return text;
+  return MaskSpellings(text, QuotedStretches(text), std::move(masked));
 }
 
 std::vector<std::string> FormTokens(const std::string& body) {
@@ -275,17 +306,22 @@ std::string MaskJsonToken(const std::string& text, const std::vector<std::string
   // followed by a colon, so this finds member names only.
   const std::vector<Quoted> quoted = QuotedStretches(text);
   for (size_t i = 0; i + 1 < quoted.size(); ++i) {
-    if (!quoted[i].decoded || quoted[i].value != kTokenMember || !quoted[i + 1].decoded) continue;
     size_t at = quoted[i].end;
     while (at < text.size() && IsJsonBlank(text[at])) ++at;
     if (at >= text.size() || text[at] != ':') continue;
     ++at;
     while (at < text.size() && IsJsonBlank(text[at])) ++at;
-    if (at == quoted[i + 1].begin) secrets.push_back(quoted[i + 1].value);
+    if (at != quoted[i + 1].begin) continue;
+    std::string name;
+    std::string value;
+    if (DecodeJsonString(text, quoted[i].begin, quoted[i].end, &name) && name == kTokenMember &&
+        DecodeJsonString(text, quoted[i + 1].begin, quoted[i + 1].end, &value)) {
+      secrets.push_back(std::move(value));
+    }
   }
-  const std::vector<Needle> needles = Needles(secrets);
-  if (needles.empty()) return text;
-  return MaskQuoted(text, quoted, needles);
+  std::vector<Secret> masked = Secrets(secrets);
+  if (masked.empty()) return text;
+  return MaskSpellings(text, quoted, std::move(masked));
 }
 
 }  // namespace lift_control

@@ -12,8 +12,10 @@ namespace lift_control {
 std::string MaskSecret(const std::string& value);
 
 // The one masking step for log text: every occurrence of one of the secrets' values becomes
-// MaskSecret of it, however the text spells the value: as it stands, percent-encoded, or
-// inside a JSON string with any mix of escapes. Empty secrets are ignored.
+// MaskSecret of it, however the text spells the value: each character as it stands,
+// percent-encoded in either hex case or as a JSON escape, in any mix and across quotes.
+// Spellings that overlap are masked as one, by the longest spelling where they start, so no
+// tail is left shown; a mask inside a JSON string is JSON-escaped. Empty secrets are ignored.
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets);
 
 // A form body with the token it carries in its "token" field masked.

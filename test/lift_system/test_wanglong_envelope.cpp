@@ -227,6 +227,8 @@ TEST_F(EnvelopeTest, TokensAreMaskedInLogTextByTheirValue) {
             "encryptScript=a%2B&token=0123****");
   EXPECT_EQ(lift_control::MaskFormToken("encryptScript=x&encryptType=0&appId=42"),
             "encryptScript=x&encryptType=0&appId=42");
+  EXPECT_EQ(lift_control::MaskFormToken("encryptScript=x&token=Ab3+dEf%2FGhI9%3d"),
+            "encryptScript=x&token=Ab3+****");
   struct Case {
     const char* name;
     std::string text;
@@ -256,6 +258,32 @@ TEST_F(EnvelopeTest, TokensAreMaskedInLogTextByTheirValue) {
        {"ab+cdef"},
        "token=ab+c****&x=ab+c****"},
       {"no token here", "no token here", {}, "no token here"},
+      // Spellings as echoes write them.
+      {"some characters percent-encoded, some raw",
+       "echo token=Ab3%2BdEf/GhI9%3D",
+       {"Ab3+dEf/GhI9="},
+       "echo token=Ab3+****"},
+      {"percent-encoded inside a JSON string",
+       R"({"echo":"Ab3%2bdEf\/GhI9\u0025\u0033D"})",
+       {"Ab3+dEf/GhI9="},
+       R"({"echo":"Ab3+****"})"},
+      {"a quote that straddles quoted stretches",
+       R"({"token":"ab"} SECRET"xyab")",
+       {R"(SECRET"xyab)"},
+       R"({"token":"ab****"} SECR****")"},
+      {"a known token that begins a longer one",
+       R"({"token":"abcdefgh1234"})",
+       {"abcdefgh"},
+       R"({"token":"abcd****"})"},
+      {"a token that begins inside another",
+       R"({"token":"abcdefgh"} zzabcdefgh!)",
+       {"zzab"},
+       R"({"token":"abcd****"} zzab****!)"},
+      {"a percent sign standing for itself",
+       R"({"token":"abcd%41"})",
+       {},
+       R"({"token":"abcd****"})"},
+      {"the longest spelling", "abcd%25 abcd%", {"abcd%"}, "abcd**** abcd****"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lift_control::MaskJsonToken(c.text, c.known), c.masked) << c.name;
