@@ -20,9 +20,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "support/child_process.hpp"
 #include "rclcpp/rclcpp.hpp"
 #include "rcutils/logging.h"
+#include "support/child_process.hpp"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"
 
 // A second service type that needs nothing but this: it claims the lift service's DDS type
@@ -103,7 +103,7 @@ class ServiceTransportTest : public ::testing::Test {
 
   void TearDown() override {
     if (spin_thread_.joinable()) {
-      executor_.cancel();
+      executor_->cancel();
       spin_thread_.join();
     }
     rclcpp::shutdown();
@@ -120,8 +120,9 @@ class ServiceTransportTest : public ::testing::Test {
           response->result = request->cmd + 1;
           response->data = request->data + request->lift_device_id;
         });
-    executor_.add_node(server_);
-    spin_thread_ = std::thread([this] { executor_.spin(); });
+    executor_ = std::make_unique<rclcpp::executors::SingleThreadedExecutor>();
+    executor_->add_node(server_);
+    spin_thread_ = std::thread([this] { executor_->spin(); });
   }
 
   template <typename ServiceT = LiftControlSrv>
@@ -148,7 +149,8 @@ class ServiceTransportTest : public ::testing::Test {
     return future.get();
   }
 
-  rclcpp::executors::SingleThreadedExecutor executor_;
+  // Made once the context is initialised, as rclcpp's executors need.
+  std::unique_ptr<rclcpp::executors::SingleThreadedExecutor> executor_;
   std::thread spin_thread_;
   std::shared_ptr<rclcpp::Node> server_;
   rclcpp::Service<LiftControlSrv>::SharedPtr service_;
