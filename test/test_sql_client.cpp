@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,6 +308,14 @@ TEST(SqlClientConnection, AServerThatNeverAnswersFailsTheConnectInBoundedTime) {
   EXPECT_FALSE(client.Ping());
 }
 
+// The process of a private server started under name; 0 when it cannot be told.
+pid_t PrivateServerPid(const std::string& name) {
+  const char* base = std::getenv("LIFT_CONTROL_TEST_MARIADB_PRIVATE_DIR");
+  pid_t pid = 0;
+  if (base != nullptr) std::ifstream(std::string(base) + "/" + name + "/mysqld.pid") >> pid;
+  return pid;
+}
+
 // Once connected, a server that stops answering costs the read time-out of the statement.
 TEST(SqlClientConnection, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
   test::PrivateMariaDb server("sql_client_hang");
@@ -319,10 +328,7 @@ TEST(SqlClientConnection, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
     ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
   }
   ASSERT_EQ(client.Query(kMapStatement, {"x"}).size(), 1u);
-  const char* base = std::getenv("LIFT_CONTROL_TEST_MARIADB_PRIVATE_DIR");
-  ASSERT_NE(base, nullptr);
-  pid_t pid = 0;
-  std::ifstream(std::string(base) + "/sql_client_hang/mysqld.pid") >> pid;
+  const pid_t pid = PrivateServerPid("sql_client_hang");
   ASSERT_GT(pid, 0);
 
   ASSERT_EQ(::kill(pid, SIGSTOP), 0);
@@ -334,6 +340,36 @@ TEST(SqlClientConnection, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
 
   EXPECT_TRUE(rows.empty());
   EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_TRUE(client.Ping()) << "the server answers again";
+}
+
+// A statement larger than what the sockets buffer, sent to a server that stopped reading, costs
+// the write time-out: the lookup fails well within the bound of one lookup instead of waiting
+// for good.
+TEST(SqlClientConnection, AStatementAStoppedServerDoesNotReadFailsInBoundedTime) {
+  test::PrivateMariaDb server("sql_client_write_hang");
+  ASSERT_TRUE(server.Start());
+  SqlClient client;
+  ASSERT_TRUE(Connect(&client, server.settings())) << client.last_error();
+  {
+    test::SqlSession session;
+    ASSERT_TRUE(session.Connect(server.settings()));
+    ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
+  }
+  // Run once, the statement is kept prepared: the lookup below goes straight to its write.
+  ASSERT_EQ(client.Query(kMapStatement, {"x"}).size(), 1u);
+  const pid_t pid = PrivateServerPid("sql_client_write_hang");
+  ASSERT_GT(pid, 0);
+  // Four times what a loopback connection buffers while its reader stands still (about 4 MB).
+  const std::string uuid = Pattern(16u << 20);
+
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  auto lookup = std::async(std::launch::async, [&] { return client.Query(kMapStatement, {uuid}); });
+  const bool ended = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  // Reading again, the server also frees a write that still waits.
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  EXPECT_TRUE(ended) << "the lookup still waited on its write after 60 s";
+  EXPECT_TRUE(lookup.get().empty());
   EXPECT_TRUE(client.Ping()) << "the server answers again";
 }
 

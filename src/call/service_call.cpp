@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace lift_control {
 
@@ -35,7 +36,15 @@ LiftControlCaller::LiftControlCaller(const std::string& service)
 }
 
 LiftControlCaller::Outcome LiftControlCaller::WaitForService(Deadline deadline) {
-  if (client_->wait_for_service(Left(deadline))) return Outcome::kAnswered;
+  RCLCPP_DEBUG(node_->get_logger(), "Looking for service '%s'", service_name().c_str());
+  try {
+    if (client_->wait_for_service(Left(deadline))) return Outcome::kAnswered;
+  } catch (const std::runtime_error&) {
+    // rclcpp refuses to start watching the graph once the context is shut down (RCLError), so
+    // a signal that comes just before the wait surfaces here rather than as a wait that
+    // returned.
+    if (rclcpp::ok()) throw;
+  }
   return rclcpp::ok() ? Outcome::kTimedOut : Outcome::kInterrupted;
 }
 

@@ -184,5 +184,22 @@ TEST(CallProcess, NoAnswerOrABadRequestEndsWithAReasonAndAFailureStatus) {
   }
 }
 
+// SIGINT while no service has been found ends the wait at once and says so, rather than
+// blaming the time-out.
+TEST(CallProcess, SigintWhileWaitingForTheServiceEndsAsInterrupted) {
+  ChildProcess call(LIFT_CONTROL_CALL_EXE,
+                    {"10001", "--service", "nobody_serves_this", "--timeout", "120", "--ros-args",
+                     "--log-level", "lift_control_call:=debug"});
+  ASSERT_TRUE(call.WaitForOutput("Looking for service '/nobody_serves_this'", seconds(60)))
+      << call.Errors();
+  call.Signal(SIGINT);
+  const int status = call.Wait(seconds(60));
+  ASSERT_TRUE(WIFEXITED(status)) << call.Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_THAT(call.Errors(), ::testing::EndsWith("lift_control_call: interrupted while waiting for "
+                                                 "service '/nobody_serves_this'\n"));
+  EXPECT_EQ(call.Output(), "");
+}
+
 }  // namespace
 }  // namespace lift_control::test

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -52,30 +53,37 @@ class WangLongTokenFileTest : public ::testing::Test {
   std::shared_ptr<WangLongLiftSystem> system_;
 };
 
-// A file that cannot sign a login is no file: the parameters' account logs in, and the file
-// then holds the whole new record.
+// A file that cannot be opened or cannot sign a login is no file, though one that is there
+// is reported: the parameters' account logs in, and the file then holds the whole new record.
 TEST_F(WangLongTokenFileTest, AnUnusableFileCountsAsAbsent) {
-  auto without = [](void (lift_system::WanglongConfig::*clear)()) {
+  auto file = [](std::string bytes) { return [bytes] { WriteTokenFile(bytes); }; };
+  auto without = [&file](void (lift_system::WanglongConfig::*clear)()) {
     lift_system::WanglongConfig config = Account("http://127.0.0.1:1", "file-token", 1);
     (config.*clear)();
-    return config.SerializeAsString();
+    return file(config.SerializeAsString());
   };
   struct Case {
     const char* name;
-    std::string bytes;
+    std::function<void()> lay;  // puts the file in the working directory
   };
   const std::vector<Case> cases = {
-      {"zero bytes", ""},
+      {"zero bytes", file("")},
       {"only a token time of INT64_MIN",
-       std::string("\x08\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01")},
+       file(std::string("\x08\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01"))},
       {"no project id", without(&lift_system::WanglongConfig::clear_project_id)},
       {"no robot id", without(&lift_system::WanglongConfig::clear_robot_id)},
       {"no app secret", without(&lift_system::WanglongConfig::clear_app_secret)},
       {"no app id", without(&lift_system::WanglongConfig::clear_appid)},
+      // open() refuses it with ELOOP, not with "no such file".
+      {"a symbolic link to itself",
+       [] {
+         std::filesystem::create_symlink(lift_control::kWangLongConfigFile,
+                                         lift_control::kWangLongConfigFile);
+       }},
   };
   for (const Case& c : cases) {
     ScopedWorkDir dir;
-    WriteTokenFile(c.bytes);
+    c.lay();
     Start();
     LogCapture log;
     EXPECT_TRUE(system_->Init()) << c.name;
