@@ -52,7 +52,7 @@ cd "$workspace"
 set +u
 colcon build --packages-up-to lift_control
 colcon test --packages-select lift_control --ctest-args -j"$(nproc)"
-colcon test-result --verbose
+colcon test-result --all --verbose
 set -u
 
 # A program that crashed or never ran may leave no result file for colcon to count.
@@ -60,6 +60,6 @@ results="build/lift_control/test_results/lift_control"
 missing=()
 while read -r test; do
   grep -q "<testcase" "$results/$test.gtest.xml" 2>/dev/null || missing+=("$test")
-done < <(ctest --test-dir build/lift_control -N -L gmock | sed -n 's/^ *Test *#[0-9]*: //p')
+done < <(ctest --test-dir build/lift_control -N -L gmock -FA '.*' | sed -n 's/^ *Test *#[0-9]*: //p')
 [ ${#missing[@]} -eq 0 ] || die "no test result from: ${missing[*]}"
 echo "workspace_test.sh: every test program left its result in $workspace/$results"
