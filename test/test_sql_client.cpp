@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,61 +317,62 @@ pid_t PrivateServerPid(const std::string& name) {
   return pid;
 }
 
-// Once connected, a server that stops answering costs the read time-out of the statement.
-TEST(SqlClientConnection, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
-  test::PrivateMariaDb server("sql_client_hang");
-  ASSERT_TRUE(server.Start());
-  SqlClient client;
-  ASSERT_TRUE(Connect(&client, server.settings())) << client.last_error();
-  {
-    test::SqlSession session;
-    ASSERT_TRUE(session.Connect(server.settings()));
-    ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
+// A private server holding the row 'x', a client connected to it whose map statement ran once
+// and so is kept prepared, and the server's process, for the tests to stop it.
+class SqlClientStoppedServer : public ::testing::Test {
+ protected:
+  void Prepare(const std::string& name) {
+    server_ = std::make_unique<test::PrivateMariaDb>(name);
+    ASSERT_TRUE(server_->Start());
+    ASSERT_TRUE(Connect(&client_, server_->settings())) << client_.last_error();
+    {
+      test::SqlSession session;
+      ASSERT_TRUE(session.Connect(server_->settings()));
+      ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
+    }
+    ASSERT_EQ(client_.Query(kMapStatement, {"x"}).size(), 1u);
+    pid_ = PrivateServerPid(name);
+    ASSERT_GT(pid_, 0);
   }
-  ASSERT_EQ(client.Query(kMapStatement, {"x"}).size(), 1u);
-  const pid_t pid = PrivateServerPid("sql_client_hang");
-  ASSERT_GT(pid, 0);
 
-  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  std::unique_ptr<test::PrivateMariaDb> server_;
+  SqlClient client_;
+  pid_t pid_ = 0;
+};
+
+// Once connected, a server that stops answering costs the read time-out of the statement.
+TEST_F(SqlClientStoppedServer, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
+  ASSERT_NO_FATAL_FAILURE(Prepare("sql_client_hang"));
+
+  ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<StationData> rows = client.Query(kMapStatement, {"x"});
+  const std::vector<StationData> rows = client_.Query(kMapStatement, {"x"});
   const auto took = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_EQ(::kill(pid_, SIGCONT), 0);
 
   EXPECT_TRUE(rows.empty());
   EXPECT_LT(took, std::chrono::seconds(20));
-  EXPECT_TRUE(client.Ping()) << "the server answers again";
+  EXPECT_TRUE(client_.Ping()) << "the server answers again";
 }
 
 // A statement larger than what the sockets buffer, sent to a server that stopped reading, costs
 // the write time-out: the lookup fails well within the bound of one lookup instead of waiting
 // for good.
-TEST(SqlClientConnection, AStatementAStoppedServerDoesNotReadFailsInBoundedTime) {
-  test::PrivateMariaDb server("sql_client_write_hang");
-  ASSERT_TRUE(server.Start());
-  SqlClient client;
-  ASSERT_TRUE(Connect(&client, server.settings())) << client.last_error();
-  {
-    test::SqlSession session;
-    ASSERT_TRUE(session.Connect(server.settings()));
-    ASSERT_TRUE(session.Execute("insert into work_map (uuid, floor) values ('x', '2F')"));
-  }
-  // Run once, the statement is kept prepared: the lookup below goes straight to its write.
-  ASSERT_EQ(client.Query(kMapStatement, {"x"}).size(), 1u);
-  const pid_t pid = PrivateServerPid("sql_client_write_hang");
-  ASSERT_GT(pid, 0);
+TEST_F(SqlClientStoppedServer, AStatementAStoppedServerDoesNotReadFailsInBoundedTime) {
+  ASSERT_NO_FATAL_FAILURE(Prepare("sql_client_write_hang"));
   // Four times what a loopback connection buffers while its reader stands still (about 4 MB).
   const std::string uuid = Pattern(16u << 20);
 
-  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-  auto lookup = std::async(std::launch::async, [&] { return client.Query(kMapStatement, {uuid}); });
+  ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
+  auto lookup =
+      std::async(std::launch::async, [&] { return client_.Query(kMapStatement, {uuid}); });
   const bool ended = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   // Reading again, the server also frees a write that still waits.
-  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_EQ(::kill(pid_, SIGCONT), 0);
   EXPECT_TRUE(ended) << "the lookup still waited on its write after 60 s";
   EXPECT_TRUE(lookup.get().empty());
-  EXPECT_TRUE(client.Ping()) << "the server answers again";
+  EXPECT_TRUE(client_.Ping()) << "the server answers again";
 }
 
 TEST(SqlClientConnection, PingWithoutConnectionIsFalse) {
