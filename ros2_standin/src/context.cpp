@@ -108,9 +108,11 @@ void Context::init(int argc, char const* const* argv, const rclcpp::InitOptions&
       args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
     auto arguments = std::make_shared<const detail::Arguments>(detail::ParseArguments(args));
+    const uint32_t domain_id = detail::DomainIdFromEnvironment();
     init_options_ = init_options;
     shutdown_reason_.clear();
     internals_->SetGlobalArguments(arguments);
+    internals_->SetDomainId(domain_id);
     internals_->ResetGraphListener();
     if (init_options.auto_initialize_logging()) {
       detail::AcquireLogging(*arguments);
@@ -200,7 +202,7 @@ void ContextInternals::WaitForChange(uint64_t seen, std::optional<TimePoint> dea
 std::shared_ptr<DdsParticipant> ContextInternals::Participant() {
   std::lock_guard<std::mutex> lock(state_mutex_);
   if (!participant_) {
-    participant_ = DdsParticipant::Create();
+    participant_ = DdsParticipant::Create(domain_id_);
   }
   return participant_;
 }
@@ -235,6 +237,11 @@ void ContextInternals::ResetGraphListener() {
 void ContextInternals::SetGlobalArguments(std::shared_ptr<const Arguments> arguments) {
   std::lock_guard<std::mutex> lock(state_mutex_);
   global_arguments_ = std::move(arguments);
+}
+
+void ContextInternals::SetDomainId(uint32_t domain_id) {
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  domain_id_ = domain_id;
 }
 
 std::shared_ptr<const Arguments> ContextInternals::GlobalArguments() const {

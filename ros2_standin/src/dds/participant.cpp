@@ -1,12 +1,17 @@
 // Copyright 2026 lift_control authors
 #include "dds/participant.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "dds/raw_sertype.hpp"
 #include "rclcpp/exceptions.hpp"
+#include "rcutils/logging_macros.h"
 #include "rmw/types.h"
 
 namespace rclcpp {
@@ -70,17 +75,35 @@ std::string Captured() {
                              "failed to initialize rcl node");
 }
 
+}  // namespace
+
+// As rcl reads it: strtoul in any base, so reading stops at the first character that is not part
+// of the number ("5x" is domain 5), and only text with no number in front is refused. An id that
+// Cyclone cannot map to ports fails later, when the domain is made.
 uint32_t DomainIdFromEnvironment() {
   const char* text = std::getenv("ROS_DOMAIN_ID");
   if (text == nullptr || *text == '\0') {
     return 0;
   }
   char* end = nullptr;
-  const unsigned long id = std::strtoul(text, &end, 10);
-  if (*end != '\0' || id > 232) {
-    throw exceptions::RCLError(kRetError,
-                               std::string("ROS_DOMAIN_ID is not a domain id: '") + text + "'",
-                               "failed to initialize rcl node");
+  errno = 0;
+  const unsigned long id = std::strtoul(text, &end, 0);  // NOLINT(runtime/int)
+  if (id == 0 && *end != '\0') {
+    throw exceptions::RCLError(kRetError, "ROS_DOMAIN_ID is not an integral number",
+                               "failed to initialize rcl");
+  }
+  if (id == ULONG_MAX && errno == ERANGE) {
+    throw exceptions::RCLError(kRetError, "ROS_DOMAIN_ID is out of range",
+                               "failed to initialize rcl");
+  }
+  if (id == std::numeric_limits<size_t>::max()) {
+    return 0;  // rcl's "default domain" ("-1" reads as this), which the middleware maps to 0
+  }
+  if (id >= UINT32_MAX) {
+    // The middleware only logs why; rcl has no message of its own to give.
+    RCUTILS_LOG_ERROR_NAMED("rmw_cyclonedds_cpp", "rmw_create_node: domain id out of range");
+    throw exceptions::RCLInvalidArgument(kRetInvalidArgument, "error not set",
+                                         "failed to initialize rcl");
   }
   return static_cast<uint32_t>(id);
 }
@@ -88,8 +111,9 @@ uint32_t DomainIdFromEnvironment() {
 // As the middleware does it: loopback only means the loopback interface, without multicast,
 // put before the user's own configuration so that it can still tune everything else. Cyclone
 // then finds its peers by unicast over participant indices; saying AllowMulticast=false as well
-// would turn those indices off, and with them discovery between processes.
-std::string DomainConfig() {
+// would turn those indices off, and with them discovery between processes. Only "1" asks for
+// loopback: "0", unset or anything else leaves Cyclone on its usual interfaces.
+std::string DomainConfigFromEnvironment() {
   std::string config;
   const char* localhost_only = std::getenv("ROS_LOCALHOST_ONLY");
   if (localhost_only != nullptr && std::strcmp(localhost_only, "1") == 0) {
@@ -105,6 +129,8 @@ std::string DomainConfig() {
   return config;
 }
 
+namespace {
+
 // Takes one participant's share of the domain, creating it for the first.
 void AcquireDomain(uint32_t domain_id) {
   Domains& domains = GetDomains();
@@ -113,7 +139,7 @@ void AcquireDomain(uint32_t domain_id) {
     ++found->second.second;
     return;
   }
-  const std::string config = DomainConfig();
+  const std::string config = DomainConfigFromEnvironment();
   const dds_entity_t domain = dds_create_domain(domain_id, config.c_str());
   if (domain < 0 && domain != DDS_RETCODE_PRECONDITION_NOT_MET) {
     ThrowStartFailure("failed to create DDS domain " + std::to_string(domain_id), domain);
@@ -146,8 +172,7 @@ void SetDataRepresentationXcdr1(dds_qos_t* qos) {
 
 }  // namespace
 
-std::shared_ptr<DdsParticipant> DdsParticipant::Create() {
-  const uint32_t domain_id = DomainIdFromEnvironment();
+std::shared_ptr<DdsParticipant> DdsParticipant::Create(uint32_t domain_id) {
   Domains& domains = GetDomains();
   dds_entity_t participant = 0;
   {

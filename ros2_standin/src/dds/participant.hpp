@@ -22,16 +22,27 @@
 namespace rclcpp {
 namespace detail {
 
-// rcl's generic error code, which the RCLError of a failed DDS start or endpoint carries.
+// rcl's generic error code, which the RCLError of a failed DDS start or endpoint carries, and
+// its code for an argument out of range.
 constexpr int32_t kRetError = 1;
+constexpr int32_t kRetInvalidArgument = 11;
+
+// The domain id in ROS_DOMAIN_ID (0 when unset), read when a context is initialised as rcl_init
+// reads it. Throws exceptions::RCLError when it is not a number or overflows, and
+// exceptions::RCLInvalidArgument when it does not fit a DDS domain id.
+uint32_t DomainIdFromEnvironment();
+// The Cyclone configuration of a new domain: the loopback interface when ROS_LOCALHOST_ONLY is
+// "1", then CYCLONEDDS_URI.
+std::string DomainConfigFromEnvironment();
 
 class DdsParticipant {
  public:
   using Gid = std::array<unsigned char, 24>;
 
   // Throws exceptions::RCLError with Cyclone's own reasons when the domain or participant
-  // cannot be created (a bad configuration, no free participant index).
-  static std::shared_ptr<DdsParticipant> Create();
+  // cannot be created (a bad configuration, no free participant index, a domain id beyond the
+  // ports Cyclone can give).
+  static std::shared_ptr<DdsParticipant> Create(uint32_t domain_id);
   ~DdsParticipant();
 
   DdsParticipant(const DdsParticipant&) = delete;

@@ -1,7 +1,7 @@
 // Copyright 2026 lift_control authors
 // What a context keeps besides its validity: a change counter with a condition variable that
 // executors and clients sleep on, the DDS participant of its nodes, and the command-line rules
-// parsed at init. Not part of the rclcpp API.
+// and domain id read at init. Not part of the rclcpp API.
 #ifndef ROS2_STANDIN__RCLCPP__DETAIL__CONTEXT_INTERNALS_HPP_
 #define ROS2_STANDIN__RCLCPP__DETAIL__CONTEXT_INTERNALS_HPP_
 
@@ -46,6 +46,8 @@ class ContextInternals {
 
   void SetGlobalArguments(std::shared_ptr<const Arguments> arguments);
   std::shared_ptr<const Arguments> GlobalArguments() const;
+  // Read at init, as rcl reads ROS_DOMAIN_ID once; the next participant joins this domain.
+  void SetDomainId(uint32_t domain_id);
 
  private:
   mutable std::mutex wake_mutex_;
@@ -56,6 +58,7 @@ class ContextInternals {
   std::shared_ptr<DdsParticipant> participant_;
   bool graph_listener_started_ = false;
   std::shared_ptr<const Arguments> global_arguments_;
+  uint32_t domain_id_ = 0;
 };
 
 }  // namespace detail

@@ -34,6 +34,12 @@ class RCLError : public RCLErrorBase, public std::runtime_error {
       : RCLErrorBase(ret_in, message_in), std::runtime_error(prefix + ": " + message_in) {}
 };
 
+class RCLInvalidArgument : public RCLErrorBase, public std::invalid_argument {
+ public:
+  RCLInvalidArgument(int32_t ret_in, const std::string& message_in, const std::string& prefix)
+      : RCLErrorBase(ret_in, message_in), std::invalid_argument(prefix + ": " + message_in) {}
+};
+
 class RCLInvalidROSArgsError : public RCLErrorBase, public std::runtime_error {
  public:
   RCLInvalidROSArgsError(int32_t ret_in, const std::string& message_in, const std::string& prefix)
