@@ -1,6 +1,7 @@
 // Copyright 2026 lift_control authors
 // The lift service's samples as the ROS 2 middleware on Cyclone DDS puts them on the wire: bytes
-// captured from a real client read to their fields and are written back unchanged.
+// captured from a real client read to their fields and are written back unchanged; a sample that
+// stops short of its last field, of any kind, is not read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,33 @@
 #include "rclcpp/detail/service_wire.hpp"
 #include "support/wire_hex.hpp"
 #include "vantorel_protocol/srv/lift_control_srv.hpp"
+
+// A reply that ends in a fixed-size field, after a string that leaves it padding: nothing read
+// after the field can notice that a sample stops short of it.
+struct CountSrv {
+  struct Request {};
+  struct Response {
+    std::string note;
+    int32_t count = 0;
+  };
+};
+
+namespace rosidl_typesupport_standin {
+template <>
+struct ServiceTypeSupport<CountSrv> {
+  static constexpr const char* kRequestTypeName = "test_msgs::srv::dds_::Count_Request_";
+  static constexpr const char* kResponseTypeName = "test_msgs::srv::dds_::Count_Response_";
+  static void Write(const CountSrv::Request&, CdrWriter*) {}
+  static bool Read(CdrReader*, CountSrv::Request*) { return true; }
+  static void Write(const CountSrv::Response& response, CdrWriter* out) {
+    out->String(response.note);
+    out->Int32(response.count);
+  }
+  static bool Read(CdrReader* in, CountSrv::Response* response) {
+    return in->String(&response->note) && in->Int32(&response->count);
+  }
+};
+}  // namespace rosidl_typesupport_standin
 
 namespace {
 
@@ -104,6 +132,33 @@ TEST(ServiceWire, RepliesAreReadOnlyWhenWhole) {
       EXPECT_EQ(response.result, 7) << c.label;
       EXPECT_EQ(response.data, c.data) << c.label;
       EXPECT_EQ(header.seq, 2) << c.label;
+    }
+  }
+}
+
+struct CountCase {
+  const char* label;
+  const char* hex;
+  bool readable;
+};
+
+TEST(ServiceWire, RepliesEndingInAFixedSizeFieldAreReadOnlyWhenWhole) {
+  // guid 1, seq 2, note "a", then the count 7 after two bytes of padding.
+  const CountCase cases[] = {
+      {"whole", "00010000 0100000000000000 0200000000000000 02000000 6100 0000 07000000", true},
+      {"cut inside the count", "00010000 0100000000000000 0200000000000000 02000000 6100 0000 0700",
+       false},
+      {"cut inside the padding", "00010000 0100000000000000 0200000000000000 02000000 6100 00",
+       false},
+  };
+  for (const auto& c : cases) {
+    RequestHeader header;
+    CountSrv::Response response;
+    const bool readable = rclcpp::detail::Deserialize<CountSrv>(Bytes(c.hex), &header, &response);
+    EXPECT_EQ(readable, c.readable) << c.label;
+    if (readable && c.readable) {
+      EXPECT_EQ(response.note, "a");
+      EXPECT_EQ(response.count, 7);
     }
   }
 }
