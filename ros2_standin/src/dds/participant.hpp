@@ -17,15 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "rcl_refusals.hpp"
 #include "rmw/types.h"
 
 namespace rclcpp {
 namespace detail {
-
-// rcl's generic error code, which the RCLError of a failed DDS start or endpoint carries, and
-// its code for an argument out of range.
-constexpr int32_t kRetError = 1;
-constexpr int32_t kRetInvalidArgument = 11;
 
 // The domain id in ROS_DOMAIN_ID (0 when unset), read when a context is initialised as rcl_init
 // reads it. Throws exceptions::RCLError when it is not a number or overflows, and
