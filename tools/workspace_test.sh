@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests lift_control in a throw-away ROS 2 Humble colcon workspace, as on a robot.
-#   tools/workspace_test.sh [workspace folder]     (default: a new folder under /tmp)
+#   tools/workspace_test.sh [workspace folder]
+# Without a folder it works in a new one under /tmp, removed again when everything passed.
 # ROS 2 comes from the environment when a ROS 2 setup file was sourced before, else from
 # /opt/ros/humble. vantorel_protocol is taken from that environment when it is installed there
 # (a robot's underlay), else built in the workspace from VANTOREL_PROTOCOL_SRC, by default
@@ -32,6 +33,7 @@ case "$workspace/" in
   "$root"/*) die "the workspace must lie outside the project's own tree" ;;
 esac
 rm -rf "$workspace/src" "$workspace/build" "$workspace/install" "$workspace/log"
+echo "workspace_test.sh: workspace $workspace"
 mkdir -p "$workspace/src/lift_control"
 # The project as it stands here, changes included, without its build folders.
 tar -C "$root" --exclude='./build*' --exclude='./.git' -cf - . |
@@ -61,5 +63,9 @@ missing=()
 while read -r test; do
   grep -q "<testcase" "$results/$test.gtest.xml" 2>/dev/null || missing+=("$test")
 done < <(ctest --test-dir build/lift_control -N -L gmock -FA '.*' | sed -n 's/^ *Test *#[0-9]*: //p')
-[ ${#missing[@]} -eq 0 ] || die "no test result from: ${missing[*]}"
-echo "workspace_test.sh: every test program left its result in $workspace/$results"
+[ ${#missing[@]} -eq 0 ] || die "no test result from: ${missing[*]} (workspace $workspace)"
+echo "workspace_test.sh: every test program passed and left its result in $results"
+if [ -z "${1:-}" ]; then
+  cd /
+  rm -rf "$workspace"
+fi
