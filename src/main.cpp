@@ -19,7 +19,6 @@ int Run(int argc, char** argv) {
   auto executor = std::make_shared<rclcpp::executors::SingleThreadedExecutor>();
   executor->add_node(g_node);
   if (g_node->lift_system_id_ == lift_system::WANGLONG) lift_control::LiftControlSystemInit();
-  if (!rclcpp::ok()) return 0;  // stopped during start-up: no service to offer
 
   // The callback holds its own copy of the node, so the service keeps it alive.
   auto service = g_node->create_service<lift_control::LiftControlSrv>(

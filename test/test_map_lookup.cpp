@@ -423,6 +423,15 @@ TEST_F(MapLookupTest, RandomRequestsToTheMapCommandsNeverCrash) {
 }
 
 // Servers that are down or go away: each test runs one of its own.
+
+// What a lookup logs when no server answers: the reconnect, then three pings.
+std::vector<std::string> DeadServerLines() {
+  return {"ErrorCode: 101200001, Reconnect sql failed",
+          "ErrorCode: 101200014, disconnect from sql, last retry times : 2",
+          "ErrorCode: 101200014, disconnect from sql, last retry times : 1",
+          "ErrorCode: 101200014, disconnect from sql, last retry times : 0"};
+}
+
 TEST(MapLookupConnection, DeadServerCostsThreePings) {
   MariaDbSettings dead;
   ASSERT_TRUE(SharedServerSettings(&dead));
@@ -432,11 +441,7 @@ TEST(MapLookupConnection, DeadServerCostsThreePings) {
   int floor = 0;
   EXPECT_FALSE(node->GetMapFloor("any", floor));
   EXPECT_FALSE(node->sql_connected_);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "ErrorCode: 101200001, Reconnect sql failed",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 2",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 1",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 0"}));
+  EXPECT_EQ(log.Errors(), DeadServerLines());
   g_node.reset();
 }
 
@@ -454,11 +459,7 @@ TEST(MapLookupConnection, AServerThatNeverAnswersFailsTheLookupInBoundedTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(node->GetMapFloor("any", floor));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "ErrorCode: 101200001, Reconnect sql failed",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 2",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 1",
-                              "ErrorCode: 101200014, disconnect from sql, last retry times : 0"}));
+  EXPECT_EQ(log.Errors(), DeadServerLines());
   g_node.reset();
 }
 

@@ -51,11 +51,9 @@ else
 fi
 
 cd "$workspace"
-set +u
 colcon build --packages-up-to lift_control
 colcon test --packages-select lift_control --ctest-args -j"$(nproc)"
 colcon test-result --all --verbose
-set -u
 
 # A program that crashed or never ran may leave no result file for colcon to count.
 results="build/lift_control/test_results/lift_control"
