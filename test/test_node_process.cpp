@@ -1,5 +1,5 @@
 // Copyright 2026 lift_control authors
-// The built executable as a process: start-up, SIGINT and SIGTERM, and a bad parameter override.
+// The built executable as a process: start-up, SIGINT and SIGTERM, and start-ups it refuses.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -107,13 +108,52 @@ INSTANTIATE_TEST_SUITE_P(Moments, NodeStopDuringStartUp,
                            return info.param.moment;
                          });
 
-TEST(NodeProcess, WrongParameterTypeStopsStartUp) {
-  NodeProcess node({"--ros-args", "-p", "sql_port:=not-a-port"});
+// A start-up that rclcpp refuses, inside init or after it, fails with its reason and status 1.
+struct RefusalCase {
+  const char* name;
+  const char* domain_id;  // the node's ROS_DOMAIN_ID; nullptr keeps the test's own
+  std::vector<std::string> args;
+  const char* reason;  // what the failure line holds after "start-up failed: "
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
+class NodeRefusedStartUp : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(NodeRefusedStartUp, EndsWithStatusOneAndTheReason) {
+  const RefusalCase& refusal = GetParam();
+  // The child takes the environment as it is at its start.
+  const std::string own_domain = std::getenv("ROS_DOMAIN_ID");
+  if (refusal.domain_id != nullptr) setenv("ROS_DOMAIN_ID", refusal.domain_id, 1);
+  NodeProcess node(refusal.args);
+  setenv("ROS_DOMAIN_ID", own_domain.c_str(), 1);
   const int status = node.Wait(seconds(20));
-  ASSERT_TRUE(WIFEXITED(status)) << node.Output();
-  EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string output = node.Output();
-  EXPECT_NE(output.find("parameter 'sql_port' has invalid type"), std::string::npos) << output;
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  const size_t line = output.find("lift_control: start-up failed: ");
+  ASSERT_NE(line, std::string::npos) << output;
+  const std::string failure = output.substr(line, output.find('\n', line) - line);
+  EXPECT_NE(failure.find(refusal.reason), std::string::npos) << failure;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, NodeRefusedStartUp,
+    ::testing::Values(
+        RefusalCase{"WrongParameterType",
+                    nullptr,
+                    {"--ros-args", "-p", "sql_port:=not-a-port"},
+                    "parameter 'sql_port' has invalid type"},
+        RefusalCase{"OverrideWithoutValue",
+                    nullptr,
+                    {"--ros-args", "-p"},
+                    "Couldn't parse trailing -p flag"},
+        RefusalCase{"DomainIdNotANumber", "abc", {}, "ROS_DOMAIN_ID is not an integral number"},
+        RefusalCase{
+            "DomainIdOutOfRange", "99999999999999999999", {}, "ROS_DOMAIN_ID is out of range"},
+        // The middleware refuses it without a reason that rcl passes on.
+        RefusalCase{
+            "DomainIdTheMiddlewareRefuses", "4294967296", {}, "ROS_DOMAIN_ID \"4294967296\""}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 }  // namespace
