@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
+#include <utility>
 
 namespace lift_control {
 
@@ -164,63 +166,99 @@ struct Secret {
   std::string json_mask;
 };
 
-// Finds where the spellings of secrets in a text end. Every character of a secret may stand as
-// it is, as a JSON escape or as a percent escape, each choice of its own; a raw '%' or '\' may
-// also stand for itself, so all readings are followed side by side rather than one guessed.
+// One way to read the text at a position: the bytes it stands for and where it ends.
+struct Reading {
+  char bytes[4];  // a JSON escape stands for one code point, at most four bytes of UTF-8
+  size_t size;
+  size_t end;
+};
+
+// Every character of a secret may stand as it is, as a JSON escape or as a percent escape, each
+// choice of its own; a raw '%' or '\' may also stand for itself, so a position may be read in up
+// to three ways, all of them followed.
+struct Readings {
+  Reading ways[3];
+  size_t count = 0;
+  void Add(std::string_view bytes, size_t end) {
+    Reading& way = ways[count++];
+    bytes.copy(way.bytes, sizeof(way.bytes));
+    way.size = bytes.size();
+    way.end = end;
+  }
+};
+
+std::vector<Readings> ReadingsOf(const std::string& text) {
+  std::vector<Readings> readings(text.size());
+  std::string bytes;
+  for (size_t at = 0; at < text.size(); ++at) {
+    readings[at].Add(std::string_view(&text[at], 1), at + 1);
+    size_t end = 0;
+    if (ReadJsonEscape(text, at, &bytes, &end)) readings[at].Add(bytes, end);
+    char byte = 0;
+    if (ReadPercentEscape(text, at, &byte, &end)) readings[at].Add(std::string_view(&byte, 1), end);
+  }
+  return readings;
+}
+
+// For every position of the text, where the longest spelling of the secret that starts there
+// ends; 0 where none does (a spelling ends past its first character). Worked back from the
+// secret's end, so each position and byte of the secret is met once: the time grows with the
+// text's length times the secret's, whatever either holds.
+std::vector<size_t> SpellingEnds(const std::vector<Readings>& readings, const std::string& secret) {
+  const size_t length = readings.size();
+  // ends(i)[at]: where the longest spelling of the secret's bytes from i on, started at `at`,
+  // ends. A reading covers at most four bytes, so only the next four rows are kept.
+  constexpr size_t kRows = 5;
+  std::vector<std::vector<size_t>> rows(kRows, std::vector<size_t>(length + 1, 0));
+  const auto ends = [&rows](size_t i) -> std::vector<size_t>& { return rows[i % kRows]; };
+  std::iota(ends(secret.size()).begin(), ends(secret.size()).end(), 0);  // nothing left to spell
+  for (size_t i = secret.size(); i-- > 0;) {
+    std::vector<size_t>& row = ends(i);
+    row[length] = 0;
+    for (size_t at = 0; at < length; ++at) {
+      size_t longest = 0;
+      for (size_t w = 0; w < readings[at].count; ++w) {
+        const Reading& way = readings[at].ways[w];
+        if (way.size <= secret.size() - i &&
+            secret.compare(i, way.size, way.bytes, way.size) == 0) {
+          longest = std::max(longest, ends(i + way.size)[way.end]);
+        }
+      }
+      row[at] = longest;
+    }
+  }
+  return std::move(ends(0));
+}
+
+// Where the spellings of secrets in a text end.
 class SpellingFinder {
  public:
-  SpellingFinder(const std::string& text, std::vector<Secret> secrets)
-      : text_(text), secrets_(std::move(secrets)) {}
+  SpellingFinder(const std::string& text, const std::vector<Secret>& secrets)
+      : longest_(text.size()), spelled_(text.size(), nullptr) {
+    std::iota(longest_.begin(), longest_.end(), 0);
+    const std::vector<Readings> readings = ReadingsOf(text);
+    for (const Secret& secret : secrets) {
+      if (secret.value.size() > text.size()) continue;  // each byte takes a character at least
+      const std::vector<size_t> ends = SpellingEnds(readings, secret.value);
+      for (size_t at = 0; at < text.size(); ++at) {
+        if (ends[at] > longest_[at]) {
+          longest_[at] = ends[at];
+          spelled_[at] = &secret;
+        }
+      }
+    }
+  }
 
   // Where the longest spelling of a secret that starts at `at` ends (`at` when none does), and
   // which secret it spells.
-  size_t LongestFrom(size_t at, const Secret** spelled) {
-    size_t longest = at;
-    const char first = text_[at];
-    for (const Secret& secret : secrets_) {
-      if (first != secret.value[0] && first != '%' && first != '\\') continue;
-      const size_t end = SpellingEnd(at, secret.value);
-      if (end > longest) {
-        longest = end;
-        *spelled = &secret;
-      }
-    }
-    return longest;
+  size_t LongestFrom(size_t at, const Secret** spelled) const {
+    *spelled = spelled_[at];
+    return longest_[at];
   }
 
  private:
-  size_t SpellingEnd(size_t begin, const std::string& secret) {
-    // reached_[i] holds where spellings of the secret's first i bytes end.
-    if (reached_.size() < secret.size() + 1) reached_.resize(secret.size() + 1);
-    for (size_t i = 0; i <= secret.size(); ++i) reached_[i].clear();
-    reached_[0].push_back(begin);
-    const auto reach = [&](size_t i, std::string_view bytes, size_t end) {
-      if (std::string_view(secret).substr(i, bytes.size()) == bytes) {
-        reached_[i + bytes.size()].push_back(end);
-      }
-    };
-    for (size_t i = 0; i < secret.size(); ++i) {
-      std::vector<size_t>& ends = reached_[i];
-      // Readings that meet again are followed once.
-      std::sort(ends.begin(), ends.end());
-      ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-      for (const size_t at : ends) {
-        if (at >= text_.size()) continue;
-        reach(i, std::string_view(&text_[at], 1), at + 1);
-        size_t end = 0;
-        if (ReadJsonEscape(text_, at, &bytes_, &end)) reach(i, bytes_, end);
-        char byte = 0;
-        if (ReadPercentEscape(text_, at, &byte, &end)) reach(i, std::string_view(&byte, 1), end);
-      }
-    }
-    const std::vector<size_t>& whole = reached_[secret.size()];
-    return whole.empty() ? begin : *std::max_element(whole.begin(), whole.end());
-  }
-
-  const std::string& text_;
-  const std::vector<Secret> secrets_;
-  std::vector<std::vector<size_t>> reached_;
-  std::string bytes_;
+  std::vector<size_t> longest_;
+  std::vector<const Secret*> spelled_;
 };
 
 std::vector<Secret> Secrets(const std::vector<std::string>& values) {
@@ -235,8 +273,8 @@ std::vector<Secret> Secrets(const std::vector<std::string>& values) {
 
 // The text with every spelling of a secret masked; quoted are the text's quoted stretches.
 std::string MaskSpellings(const std::string& text, const std::vector<Quoted>& quoted,
-                          std::vector<Secret> secrets) {
-  SpellingFinder finder(text, std::move(secrets));
+                          const std::vector<Secret>& secrets) {
+  const SpellingFinder finder(text, secrets);
   std::string out;
   size_t copied = 0;
   auto stretch = quoted.begin();
@@ -268,9 +306,9 @@ std::string MaskSpellings(const std::string& text, const std::vector<Quoted>& qu
 std::string MaskSecret(const std::string& value) { return value.substr(0, kShownChars) + "****"; }
 
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
-  std::vector<Secret> masked = Secrets(secrets);
+  const std::vector<Secret> masked = Secrets(secrets);
   if (masked.empty()) return text;
-  return MaskSpellings(text, QuotedStretches(text), std::move(masked));
+  return MaskSpellings(text, QuotedStretches(text), masked);
 }
 
 std::vector<std::string> FormTokens(const std::string& body) {
@@ -313,15 +351,21 @@ std::string MaskJsonToken(const std::string& text, const std::vector<std::string
     while (at < text.size() && IsJsonBlank(text[at])) ++at;
     if (at != quoted[i + 1].begin) continue;
     std::string name;
-    std::string value;
-    if (DecodeJsonString(text, quoted[i].begin, quoted[i].end, &name) && name == kTokenMember &&
-        DecodeJsonString(text, quoted[i + 1].begin, quoted[i + 1].end, &value)) {
-      secrets.push_back(std::move(value));
+    if (!DecodeJsonString(text, quoted[i].begin, quoted[i].end, &name) || name != kTokenMember) {
+      continue;
     }
+    const Quoted& token = quoted[i + 1];
+    std::string value;
+    // A parser may still take a value this cannot decode (a lone surrogate escape, say); then
+    // the token is masked as it is written.
+    if (!DecodeJsonString(text, token.begin, token.end, &value)) {
+      value = text.substr(token.begin + 1, token.end - token.begin - 2);
+    }
+    secrets.push_back(std::move(value));
   }
-  std::vector<Secret> masked = Secrets(secrets);
+  const std::vector<Secret> masked = Secrets(secrets);
   if (masked.empty()) return text;
-  return MaskSpellings(text, quoted, std::move(masked));
+  return MaskSpellings(text, quoted, masked);
 }
 
 }  // namespace lift_control

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,10 +285,32 @@ TEST_F(EnvelopeTest, TokensAreMaskedInLogTextByTheirValue) {
        {},
        R"({"token":"abcd****"})"},
       {"the longest spelling", "abcd%25 abcd%", {"abcd%"}, "abcd**** abcd****"},
+      // Shapes no sane cloud sends, which a parser still takes.
+      {"a value it cannot decode",
+       R"({"token":"\uDC00abcdefghijkl"})",
+       {},
+       R"({"token":"\\uDC****"})"},
+      {"a token of escaped backslashes",
+       R"({"token":")" + std::string(2000, '\\') + R"("})",
+       {},
+       R"({"token":")" + std::string(8, '\\') + R"(****"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lift_control::MaskJsonToken(c.text, c.known), c.masked) << c.name;
   }
+}
+
+// Masking runs on every cloud log line in the thread that serves the lift service, so no line
+// may stall it, however its token is spelled. The bound is loose: a slow masker takes seconds.
+TEST_F(EnvelopeTest, MaskingALineOfBackslashesEndsQuickly) {
+  const std::string backslashes(1000, '\\');
+  const auto start = std::chrono::steady_clock::now();
+  const std::string json =
+      lift_control::MaskJsonToken("{\"token\":\"" + backslashes + backslashes + "\"}");
+  const std::string form = lift_control::MaskFormToken("a=1&token=" + backslashes + "&b=2");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(json.find(std::string(9, '\\')), std::string::npos) << json;
+  EXPECT_EQ(form, "a=1&token=" + std::string(4, '\\') + "****&b=2");
 }
 
 }  // namespace
