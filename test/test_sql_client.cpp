@@ -317,6 +317,28 @@ pid_t PrivateServerPid(const std::string& name) {
   return pid;
 }
 
+// A process held stopped (SIGSTOP) while this lives. It is woken however the test ends, so a
+// test that fails partway leaves no stopped server behind.
+class StoppedProcess {
+ public:
+  explicit StoppedProcess(pid_t pid) : pid_(pid), stopped_(::kill(pid, SIGSTOP) == 0) {}
+  ~StoppedProcess() { Resume(); }
+  StoppedProcess(const StoppedProcess&) = delete;
+  StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+  bool stopped() const { return stopped_; }
+  // True when the process was stopped and is woken now.
+  bool Resume() {
+    const bool woken = stopped_ && ::kill(pid_, SIGCONT) == 0;
+    stopped_ = false;
+    return woken;
+  }
+
+ private:
+  pid_t pid_;
+  bool stopped_;
+};
+
 // A private server holding the row 'x', a client connected to it whose map statement ran once
 // and so is kept prepared, and the server's process, for the tests to stop it.
 class SqlClientStoppedServer : public ::testing::Test {
@@ -344,12 +366,13 @@ class SqlClientStoppedServer : public ::testing::Test {
 TEST_F(SqlClientStoppedServer, AServerThatStopsAnsweringFailsTheQueryInBoundedTime) {
   ASSERT_NO_FATAL_FAILURE(Prepare("sql_client_hang"));
 
-  ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
+  StoppedProcess stopped(pid_);
+  ASSERT_TRUE(stopped.stopped());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<StationData> rows = client_.Query(kMapStatement, {"x"});
   const auto took = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(::kill(pid_, SIGCONT), 0);
+  ASSERT_TRUE(stopped.Resume());
 
   EXPECT_TRUE(rows.empty());
   EXPECT_LT(took, std::chrono::seconds(20));
@@ -364,15 +387,33 @@ TEST_F(SqlClientStoppedServer, AStatementAStoppedServerDoesNotReadFailsInBounded
   // Four times what a loopback connection buffers while its reader stands still (about 4 MB).
   const std::string uuid = Pattern(16u << 20);
 
-  ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
-  auto lookup =
-      std::async(std::launch::async, [&] { return client_.Query(kMapStatement, {uuid}); });
+  std::future<std::vector<StationData>> lookup;  // outlives `stopped`, whose end frees it
+  StoppedProcess stopped(pid_);
+  ASSERT_TRUE(stopped.stopped());
+  lookup = std::async(std::launch::async, [&] { return client_.Query(kMapStatement, {uuid}); });
   const bool ended = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   // Reading again, the server also frees a write that still waits.
-  ASSERT_EQ(::kill(pid_, SIGCONT), 0);
+  ASSERT_TRUE(stopped.Resume());
   EXPECT_TRUE(ended) << "the lookup still waited on its write after 60 s";
   EXPECT_TRUE(lookup.get().empty());
   EXPECT_TRUE(client_.Ping()) << "the server answers again";
+}
+
+// A run killed while its server was stopped leaves that server behind; the next start in the
+// folder ends it rather than waiting on it for good.
+TEST(SqlTestServer, AStartEndsAServerLeftStopped) {
+  test::PrivateMariaDb server("sql_server_left_stopped");
+  ASSERT_TRUE(server.Start());
+  const pid_t left = PrivateServerPid("sql_server_left_stopped");
+  ASSERT_GT(left, 0);
+  ASSERT_EQ(::kill(left, SIGSTOP), 0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.Restart());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_NE(::kill(left, 0), 0) << "the stopped server " << left << " still exists";
+  if (::kill(left, 0) == 0) ::kill(left, SIGKILL);
+  SqlClient client;
+  EXPECT_TRUE(Connect(&client, server.settings())) << client.last_error();
 }
 
 TEST(SqlClientConnection, PingWithoutConnectionIsFalse) {
