@@ -5,11 +5,14 @@
 #                                      rclcpp, rcutils, Cyclone DDS and googletest
 set -euo pipefail
 
-# The node's own build and test needs, in either build.
+# The node's own build and test needs, in either build. The HTTPS tests run in a mount namespace
+# of their own (unshare from util-linux, which every Debian has, and mount, which a minimal one
+# may lack).
 packages=(
   build-essential cmake pkg-config ca-certificates openssl
   protobuf-compiler libprotobuf-dev golang-github-grpc-ecosystem-grpc-gateway-dev
   libssl-dev libcurl4-openssl-dev libmariadb-dev rapidjson-dev libcpp-httplib-dev mariadb-server
+  mount
 )
 if [ "${1:-}" != "--workspace" ]; then
   packages+=(git libyaml-cpp-dev librcutils-dev libgtest-dev libgmock-dev libbenchmark-dev

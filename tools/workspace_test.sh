@@ -2,13 +2,19 @@
 # Builds and tests lift_control in a throw-away ROS 2 Humble colcon workspace, as on a robot.
 #   tools/workspace_test.sh [workspace folder]
 # Without a folder it works in a new one under /tmp, removed again when everything passed.
+# A named folder is used only when it does not exist yet, is empty, or was made by this script
+# before (it holds the file .lift_control_workspace_test); any other folder, and one that holds
+# this project or lies inside it, is refused before anything is installed or changed. So a
+# robot's own workspace is never touched: of a folder it made, the script replaces only src/,
+# build/, install/ and log/.
 # ROS 2 comes from the environment when a ROS 2 setup file was sourced before, else from
 # /opt/ros/humble. vantorel_protocol is taken from that environment when it is installed there
 # (a robot's underlay), else built in the workspace from VANTOREL_PROTOCOL_SRC, by default
 # shared/ros2-humble/vantorel_protocol beside this repository.
 # Fails when the build fails, a test fails, or a test program left no result.
 set -eo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
+readonly MARKER=.lift_control_workspace_test
 # No test traffic leaves loopback (each test also takes a ROS domain of its own).
 export ROS_LOCALHOST_ONLY=1
 
@@ -16,6 +22,23 @@ die() {
   echo "workspace_test.sh: $*" >&2
   exit 1
 }
+
+# The named folder, as it will be used (symbolic links resolved), once it proved safe to use.
+if [ -n "${1:-}" ]; then
+  workspace="$(realpath -m -- "$1")"
+  case "$workspace/" in
+    "$root"/*) die "$1 lies inside this project ($root): name a folder outside it" ;;
+  esac
+  case "$root/" in
+    "$workspace"/*) die "$1 holds this project ($root): name a new or empty folder, or none" ;;
+  esac
+  if [ -e "$workspace" ]; then
+    [ -d "$workspace" ] || die "$1 is not a folder"
+    if [ ! -f "$workspace/$MARKER" ] && [ -n "$(ls -A "$workspace")" ]; then
+      die "$1 is not empty and was not made by this script: name a new or empty folder, or none"
+    fi
+  fi
+fi
 
 "$root/tools/install_deps.sh" --workspace
 
@@ -26,12 +49,9 @@ if [ -z "$AMENT_PREFIX_PATH" ]; then
 fi
 set -u
 
-workspace="${1:-$(mktemp -d /tmp/lift_control_ws.XXXXXX)}"
+[ -n "${workspace:-}" ] || workspace="$(mktemp -d /tmp/lift_control_ws.XXXXXX)"
 mkdir -p "$workspace"
-workspace="$(cd "$workspace" && pwd)"
-case "$workspace/" in
-  "$root"/*) die "the workspace must lie outside the project's own tree" ;;
-esac
+touch "$workspace/$MARKER"
 rm -rf "$workspace/src" "$workspace/build" "$workspace/install" "$workspace/log"
 echo "workspace_test.sh: workspace $workspace"
 mkdir -p "$workspace/src/lift_control"

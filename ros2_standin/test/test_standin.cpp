@@ -63,6 +63,7 @@ bool Logged(int severity, const std::string& name, const std::string& message) {
 class StandinTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    std::remove(ParamsFilePath().c_str());
     rclcpp::shutdown();
     rcutils_logging_set_default_logger_level(RCUTILS_LOG_SEVERITY_INFO);
     rcutils_logging_set_output_handler(rcutils_logging_console_output_handler);
@@ -82,11 +83,13 @@ class StandinTest : public ::testing::Test {
   // rclcpp::init installs the console handler, so capturing starts after it.
   static void CaptureLogs() { rcutils_logging_set_output_handler(CaptureLine); }
 
+  static std::string ParamsFilePath() {
+    return ::testing::TempDir() + "standin_params_" + std::to_string(::getpid()) + ".yaml";
+  }
+
   static std::string WriteParamsFile(const std::string& yaml) {
-    const std::string path =
-        ::testing::TempDir() + "standin_params_" + std::to_string(::getpid()) + ".yaml";
-    std::ofstream(path) << yaml;
-    return path;
+    std::ofstream(ParamsFilePath()) << yaml;
+    return ParamsFilePath();
   }
 };
 
