@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,9 @@ namespace lift_control {
 namespace {
 
 constexpr size_t kShownChars = 4;
+// Masking a line costs its length times the length of the secrets looked for, about a
+// nanosecond each: this bounds it to a fraction of a second.
+constexpr size_t kMaxSpellingWork = size_t{1} << 26;
 constexpr char kTokenField[] = "token=";
 constexpr char kTokenMember[] = "token";
 
@@ -166,11 +170,12 @@ struct Secret {
   std::string json_mask;
 };
 
-// One way to read the text at a position: the bytes it stands for and where it ends.
+// One way to read the text at a position: the bytes it stands for and how many characters it
+// takes (a percent escape spelled with JSON escapes takes eighteen, the most).
 struct Reading {
   char bytes[4];  // a JSON escape stands for one code point, at most four bytes of UTF-8
-  size_t size;
-  size_t end;
+  uint8_t size;
+  uint8_t length;
 };
 
 // Every character of a secret may stand as it is, as a JSON escape or as a percent escape, each
@@ -178,12 +183,12 @@ struct Reading {
 // to three ways, all of them followed.
 struct Readings {
   Reading ways[3];
-  size_t count = 0;
-  void Add(std::string_view bytes, size_t end) {
+  uint8_t count = 0;
+  void Add(std::string_view bytes, size_t length) {
     Reading& way = ways[count++];
     bytes.copy(way.bytes, sizeof(way.bytes));
-    way.size = bytes.size();
-    way.end = end;
+    way.size = static_cast<uint8_t>(bytes.size());
+    way.length = static_cast<uint8_t>(length);
   }
 };
 
@@ -191,11 +196,13 @@ std::vector<Readings> ReadingsOf(const std::string& text) {
   std::vector<Readings> readings(text.size());
   std::string bytes;
   for (size_t at = 0; at < text.size(); ++at) {
-    readings[at].Add(std::string_view(&text[at], 1), at + 1);
+    readings[at].Add(std::string_view(&text[at], 1), 1);
     size_t end = 0;
-    if (ReadJsonEscape(text, at, &bytes, &end)) readings[at].Add(bytes, end);
+    if (ReadJsonEscape(text, at, &bytes, &end)) readings[at].Add(bytes, end - at);
     char byte = 0;
-    if (ReadPercentEscape(text, at, &byte, &end)) readings[at].Add(std::string_view(&byte, 1), end);
+    if (ReadPercentEscape(text, at, &byte, &end)) {
+      readings[at].Add(std::string_view(&byte, 1), end - at);
+    }
   }
   return readings;
 }
@@ -214,14 +221,18 @@ std::vector<size_t> SpellingEnds(const std::vector<Readings>& readings, const st
   std::iota(ends(secret.size()).begin(), ends(secret.size()).end(), 0);  // nothing left to spell
   for (size_t i = secret.size(); i-- > 0;) {
     std::vector<size_t>& row = ends(i);
+    const size_t left = secret.size() - i;
+    const size_t* after[kRows] = {};  // after[k]: the row k bytes further on
+    for (size_t k = 1; k < kRows && k <= left; ++k) after[k] = ends(i + k).data();
     row[length] = 0;
     for (size_t at = 0; at < length; ++at) {
-      size_t longest = 0;
-      for (size_t w = 0; w < readings[at].count; ++w) {
-        const Reading& way = readings[at].ways[w];
-        if (way.size <= secret.size() - i &&
-            secret.compare(i, way.size, way.bytes, way.size) == 0) {
-          longest = std::max(longest, ends(i + way.size)[way.end]);
+      const Readings& here = readings[at];
+      // Most characters stand only for themselves.
+      size_t longest = here.ways[0].bytes[0] == secret[i] ? after[1][at + 1] : 0;
+      for (size_t w = 1; w < here.count; ++w) {
+        const Reading& way = here.ways[w];
+        if (way.size <= left && std::memcmp(&secret[i], way.bytes, way.size) == 0) {
+          longest = std::max(longest, after[way.size][at + way.length]);
         }
       }
       row[at] = longest;
@@ -274,6 +285,11 @@ std::vector<Secret> Secrets(const std::vector<std::string>& values) {
 // The text with every spelling of a secret masked; quoted are the text's quoted stretches.
 std::string MaskSpellings(const std::string& text, const std::vector<Quoted>& quoted,
                           const std::vector<Secret>& secrets) {
+  size_t work = 0;
+  for (const Secret& secret : secrets) work += text.size() * secret.value.size();
+  // Far past what any sane line costs (a body of a megabyte with a token of 32 bytes is half of
+  // it): rather than stall the thread that logs, such a line is masked whole.
+  if (work > kMaxSpellingWork) return MaskSecret(text);
   const SpellingFinder finder(text, secrets);
   std::string out;
   size_t copied = 0;

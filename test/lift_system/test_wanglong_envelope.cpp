@@ -301,16 +301,20 @@ TEST_F(EnvelopeTest, TokensAreMaskedInLogTextByTheirValue) {
 }
 
 // Masking runs on every cloud log line in the thread that serves the lift service, so no line
-// may stall it, however its token is spelled. The bound is loose: a slow masker takes seconds.
+// may stall it, however its token is spelled; a line too long to search is masked whole. The
+// bound is loose: a slow masker takes seconds.
 TEST_F(EnvelopeTest, MaskingALineOfBackslashesEndsQuickly) {
   const std::string backslashes(1000, '\\');
+  const std::string too_many(64000, '\\');
   const auto start = std::chrono::steady_clock::now();
   const std::string json =
       lift_control::MaskJsonToken("{\"token\":\"" + backslashes + backslashes + "\"}");
   const std::string form = lift_control::MaskFormToken("a=1&token=" + backslashes + "&b=2");
+  const std::string whole = lift_control::MaskJsonToken("{\"token\":\"" + too_many + "\"}");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(json.find(std::string(9, '\\')), std::string::npos) << json;
   EXPECT_EQ(form, "a=1&token=" + std::string(4, '\\') + "****&b=2");
+  EXPECT_EQ(whole, "{\"to****");
 }
 
 }  // namespace
