@@ -88,8 +88,9 @@ class StandinTest : public ::testing::Test {
   }
 
   static std::string WriteParamsFile(const std::string& yaml) {
-    std::ofstream(ParamsFilePath()) << yaml;
-    return ParamsFilePath();
+    const std::string path = ParamsFilePath();
+    std::ofstream(path) << yaml;
+    return path;
   }
 };
 
